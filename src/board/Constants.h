@@ -1,0 +1,254 @@
+// Constants shared by every module of the engine: square, colour and piece
+// conventions, the castling flag bits, the bit-scan constants, the ten move
+// tables, the material values and the twelve piece-square tables.
+//
+// Conventions
+//   square  0..63, square = file + 8 * rank (a1 = 0, h1 = 7, a8 = 56, h8 = 63);
+//           bit n of a bitboard is square n.
+//   colour  0 black, 1 white; the opponent of c is 1 - c.
+//   piece   0 pawn, 1 knight, 2 bishop, 3 queen, 4 rook, 5 king (queen before
+//           rook); 6 and above name no piece.
+//   boards  entry colour * 6 + piece of ChessBoard::boards.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Colours and pieces
+// ---------------------------------------------------------------------------
+constexpr uint8_t BLACK = 0;
+constexpr uint8_t WHITE = 1;
+
+constexpr uint8_t PAWN = 0;
+constexpr uint8_t KNIGHT = 1;
+constexpr uint8_t BISHOP = 2;
+constexpr uint8_t QUEEN = 3;
+constexpr uint8_t ROOK = 4;
+constexpr uint8_t KING = 5;
+constexpr uint8_t NO_PIECE = 6;
+constexpr int PIECE_KINDS = 6;
+
+// Castling moves carry the king's piece code and one of these origins.
+constexpr int CASTLE_KING_SIDE = -1;
+constexpr int CASTLE_QUEEN_SIDE = -2;
+
+// ---------------------------------------------------------------------------
+// Castling flag bits (R = h-side rook, L = a-side rook)
+// ---------------------------------------------------------------------------
+constexpr uint8_t F_CASTLR_R_W = 0x01; // white's h1 rook has moved
+constexpr uint8_t F_CASTLR_L_W = 0x02; // white's a1 rook has moved
+constexpr uint8_t F_CASTLR_R_B = 0x04; // black's h8 rook has moved
+constexpr uint8_t F_CASTLR_L_B = 0x08; // black's a8 rook has moved
+constexpr uint8_t F_CASTLINGW = 0x10;  // white may still castle
+constexpr uint8_t F_CASTLINGB = 0x20;  // black may still castle
+constexpr uint8_t F_CATLDONEW = 0x40;  // white has castled
+constexpr uint8_t F_CATLDONEB = 0x80;  // black has castled
+constexpr uint8_t F_INITIAL = F_CASTLINGW | F_CASTLINGB;
+static_assert(F_INITIAL == 0x30, "a fresh game allows both sides to castle");
+
+// ---------------------------------------------------------------------------
+// Bit scan: De Bruijn multiplication
+// ---------------------------------------------------------------------------
+constexpr uint64_t magic = 0x022FDD63CC95386DULL;
+
+namespace constants_detail {
+struct ScanTable {
+  int32_t at[64];
+};
+inline constexpr ScanTable makeMagicTable() {
+  ScanTable t{};
+  for (int i = 0; i < 64; ++i) t.at[(magic << i) >> 58] = i;
+  return t;
+}
+} // namespace constants_detail
+
+inline constexpr constants_detail::ScanTable magictableData = constants_detail::makeMagicTable();
+inline constexpr const int32_t (&magictable)[64] = magictableData.at;
+static_assert(magictable[0] == 0 && magictable[3] == 53 && magictable[7] == 27 &&
+                  magictable[63] == 12,
+              "magictable follows its rule");
+
+// ---------------------------------------------------------------------------
+// Move tables, built from (file, rank) steps so nothing can wrap an edge
+// ---------------------------------------------------------------------------
+namespace constants_detail {
+struct MoveTable {
+  uint64_t at[64];
+};
+struct Step {
+  int file, rank;
+};
+
+constexpr bool onBoard(int file, int rank) {
+  return file >= 0 && file < 8 && rank >= 0 && rank < 8;
+}
+
+// The union of single steps (knight, king).
+template <int N> constexpr MoveTable makeLeaper(const Step (&steps)[N]) {
+  MoveTable t{};
+  for (int s = 0; s < 64; ++s)
+    for (const Step& d : steps) {
+      int f = s % 8 + d.file, r = s / 8 + d.rank;
+      if (onBoard(f, r)) t.at[s] |= 1ULL << (f + 8 * r);
+    }
+  return t;
+}
+
+// A ray: repeated steps from the square outwards to the edge.
+inline constexpr MoveTable makeRay(Step d) {
+  MoveTable t{};
+  for (int s = 0; s < 64; ++s)
+    for (int f = s % 8 + d.file, r = s / 8 + d.rank; onBoard(f, r); f += d.file, r += d.rank)
+      t.at[s] |= 1ULL << (f + 8 * r);
+  return t;
+}
+
+inline constexpr Step KNIGHT_STEPS[] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
+                                        {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+inline constexpr Step KING_STEPS[] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
+                                      {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+
+inline constexpr MoveTable knightTable = makeLeaper(KNIGHT_STEPS);
+inline constexpr MoveTable kingTable = makeLeaper(KING_STEPS);
+inline constexpr MoveTable rookNorth = makeRay({0, 1});
+inline constexpr MoveTable rookSouth = makeRay({0, -1});
+inline constexpr MoveTable rookEast = makeRay({1, 0});
+inline constexpr MoveTable rookVest = makeRay({-1, 0});
+inline constexpr MoveTable bishopNE = makeRay({1, 1});
+inline constexpr MoveTable bishopNV = makeRay({-1, 1});
+inline constexpr MoveTable bishopSE = makeRay({1, -1});
+inline constexpr MoveTable bishopSV = makeRay({-1, -1});
+} // namespace constants_detail
+
+inline constexpr const uint64_t (&KNIGHT_MOVES)[64] = constants_detail::knightTable.at;
+inline constexpr const uint64_t (&KING_MOVES)[64] = constants_detail::kingTable.at;
+inline constexpr const uint64_t (&ROOK_NORTH)[64] = constants_detail::rookNorth.at;
+inline constexpr const uint64_t (&ROOK_SOUTH)[64] = constants_detail::rookSouth.at;
+inline constexpr const uint64_t (&ROOK_EAST)[64] = constants_detail::rookEast.at;
+inline constexpr const uint64_t (&ROOK_VEST)[64] = constants_detail::rookVest.at;
+inline constexpr const uint64_t (&BISHOP_NE)[64] = constants_detail::bishopNE.at;
+inline constexpr const uint64_t (&BISHOP_NV)[64] = constants_detail::bishopNV.at;
+inline constexpr const uint64_t (&BISHOP_SE)[64] = constants_detail::bishopSE.at;
+inline constexpr const uint64_t (&BISHOP_SV)[64] = constants_detail::bishopSV.at;
+
+static_assert(KNIGHT_MOVES[0] == 0x0000000000020400ULL &&
+              KNIGHT_MOVES[27] == 0x0000142200221400ULL);
+static_assert(KING_MOVES[0] == 0x0000000000000302ULL && KING_MOVES[27] == 0x0000001C141C0000ULL);
+static_assert(ROOK_NORTH[27] == 0x0808080800000000ULL && ROOK_VEST[63] == 0x7F00000000000000ULL);
+static_assert(BISHOP_NE[0] == 0x8040201008040200ULL && BISHOP_SV[63] == 0x0040201008040201ULL);
+
+// ---------------------------------------------------------------------------
+// Material values by piece code (queen 3, rook 4)
+// ---------------------------------------------------------------------------
+constexpr int32_t MATERIAL_VALUE[PIECE_KINDS] = {100, 320, 330, 900, 500, 20000};
+
+// ---------------------------------------------------------------------------
+// Piece-square tables, in board-diagram order: entry i belongs to square
+// i ^ 56 (entries 0..7 are rank 8). Each black table is the white one with
+// its ranks reversed.
+// ---------------------------------------------------------------------------
+namespace constants_detail {
+struct SquareTable {
+  int8_t at[64];
+};
+inline constexpr SquareTable mirrorRanks(const SquareTable& white) {
+  SquareTable black{};
+  for (int i = 0; i < 64; ++i) black.at[i] = white.at[i ^ 56];
+  return black;
+}
+
+inline constexpr SquareTable whitePawn = {{
+    60, 80, 80,  80,  80,  80,  80, 60, //
+    50, 50, 50,  50,  50,  50,  50, 50, //
+    10, 10, 20,  30,  30,  20,  10, 10, //
+    5,  5,  10,  25,  25,  10,  5,  5,  //
+    0,  0,  0,   20,  20,  0,   0,  0,  //
+    5,  -5, -10, 0,   0,   -10, -5, 5,  //
+    5,  10, 10,  -20, -20, 10,  10, 5,  //
+    0,  0,  0,   0,   0,   0,   0,  0,  //
+}};
+inline constexpr SquareTable whiteKnight = {{
+    -50, -40, -30, -30, -30, -30, -40, -50, //
+    -40, -20, 0,   0,   0,   0,   -20, -40, //
+    -30, 0,   10,  15,  15,  10,  0,   -30, //
+    -30, 5,   15,  20,  20,  15,  5,   -30, //
+    -30, 0,   15,  20,  20,  15,  0,   -30, //
+    -30, 5,   10,  15,  15,  10,  5,   -30, //
+    -40, -20, 0,   5,   5,   0,   -20, -40, //
+    -50, -40, -30, -30, -30, -30, -40, -50, //
+}};
+inline constexpr SquareTable whiteBishop = {{
+    -20, -10, -10, -10, -10, -10, -10, -20, //
+    -10, 0,   0,   0,   0,   0,   0,   -10, //
+    -10, 0,   5,   10,  10,  5,   0,   -10, //
+    -10, 5,   5,   10,  10,  5,   5,   -10, //
+    -10, 0,   10,  10,  10,  10,  0,   -10, //
+    -10, 10,  10,  10,  10,  10,  10,  -10, //
+    -10, 5,   0,   0,   0,   0,   5,   -10, //
+    -20, -10, -10, -10, -10, -10, -10, -20, //
+}};
+inline constexpr SquareTable whiteRook = {{
+    0,  0,  0,  0,  0,  0,  0,  0,  //
+    5,  10, 10, 10, 10, 10, 10, 5,  //
+    -5, 0,  0,  0,  0,  0,  0,  -5, //
+    -5, 0,  0,  0,  0,  0,  0,  -5, //
+    -5, 0,  0,  0,  0,  0,  0,  -5, //
+    -5, 0,  0,  0,  0,  0,  0,  -5, //
+    -5, 0,  0,  0,  0,  0,  0,  -5, //
+    0,  0,  0,  5,  5,  0,  0,  0,  //
+}};
+inline constexpr SquareTable whiteQueen = {{
+    -20, -10, -10, -5, -5, -10, -10, -20, //
+    -10, 0,   0,   0,  0,  0,   0,   -10, //
+    -10, 0,   5,   5,  5,  5,   0,   -10, //
+    -5,  0,   5,   5,  5,  5,   0,   -5,  //
+    0,   0,   5,   5,  5,  5,   0,   -5,  //
+    -10, 5,   5,   5,  5,  5,   0,   -10, //
+    -10, 0,   5,   0,  0,  0,   0,   -10, //
+    -20, -10, -10, -5, -5, -10, -10, -20, //
+}};
+inline constexpr SquareTable whiteKing = {{
+    -30, -40, -40, -50, -50, -40, -40, -30, //
+    -30, -40, -40, -50, -50, -40, -40, -30, //
+    -30, -40, -40, -50, -50, -40, -40, -30, //
+    -30, -40, -40, -50, -50, -40, -40, -30, //
+    -20, -30, -30, -40, -40, -30, -30, -20, //
+    -10, -20, -20, -20, -20, -20, -20, -10, //
+    20,  20,  0,   0,   0,   0,   20,  20,  //
+    20,  20,  10,  0,   0,   10,  20,  20,  //
+}};
+inline constexpr SquareTable blackPawn = mirrorRanks(whitePawn);
+inline constexpr SquareTable blackKnight = mirrorRanks(whiteKnight);
+inline constexpr SquareTable blackBishop = mirrorRanks(whiteBishop);
+inline constexpr SquareTable blackRook = mirrorRanks(whiteRook);
+inline constexpr SquareTable blackQueen = mirrorRanks(whiteQueen);
+inline constexpr SquareTable blackKing = mirrorRanks(whiteKing);
+} // namespace constants_detail
+
+inline constexpr const int8_t (&WHITE_PAWN_VAL)[64] = constants_detail::whitePawn.at;
+inline constexpr const int8_t (&BLACK_PAWN_VAL)[64] = constants_detail::blackPawn.at;
+inline constexpr const int8_t (&WHITE_KNIGHT_VAL)[64] = constants_detail::whiteKnight.at;
+inline constexpr const int8_t (&BLACK_KNIGHT_VAL)[64] = constants_detail::blackKnight.at;
+inline constexpr const int8_t (&WHITE_BISHOP_VAL)[64] = constants_detail::whiteBishop.at;
+inline constexpr const int8_t (&BLACK_BISHOP_VAL)[64] = constants_detail::blackBishop.at;
+inline constexpr const int8_t (&WHITE_ROOK_VAL)[64] = constants_detail::whiteRook.at;
+inline constexpr const int8_t (&BLACK_ROOK_VAL)[64] = constants_detail::blackRook.at;
+inline constexpr const int8_t (&WHITE_QUEEN_VAL)[64] = constants_detail::whiteQueen.at;
+inline constexpr const int8_t (&BLACK_QUEEN_VAL)[64] = constants_detail::blackQueen.at;
+inline constexpr const int8_t (&WHITE_KING_VAL)[64] = constants_detail::whiteKing.at;
+inline constexpr const int8_t (&BLACK_KING_VAL)[64] = constants_detail::blackKing.at;
+
+// The table of a piece, indexed [colour][piece code] (queen 3, rook 4).
+inline constexpr const int8_t* PIECE_SQUARE_TABLE[2][PIECE_KINDS] = {
+    {BLACK_PAWN_VAL, BLACK_KNIGHT_VAL, BLACK_BISHOP_VAL, BLACK_QUEEN_VAL, BLACK_ROOK_VAL,
+     BLACK_KING_VAL},
+    {WHITE_PAWN_VAL, WHITE_KNIGHT_VAL, WHITE_BISHOP_VAL, WHITE_QUEEN_VAL, WHITE_ROOK_VAL,
+     WHITE_KING_VAL},
+};
+
+// A piece on square s reads entry s ^ 56 of its own colour's table.
+constexpr int squareTableEntry(int square) { return square ^ 56; }
+static_assert(WHITE_PAWN_VAL[squareTableEntry(12)] == -20 &&
+              WHITE_PAWN_VAL[squareTableEntry(28)] == 20);
+static_assert(BLACK_PAWN_VAL[squareTableEntry(52)] == -20 &&
+              BLACK_KING_VAL[squareTableEntry(62)] == 20);

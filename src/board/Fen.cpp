@@ -1,0 +1,119 @@
+#include "board/Fen.h"
+
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+bool pieceOfLetter(char c, uint8_t& colour, uint8_t& piece) {
+  static const char* const LETTERS = "pnbqrk";
+  const char lower = static_cast<char>(c | 0x20);
+  const char* at = std::strchr(LETTERS, lower);
+  if (at == nullptr || lower == '\0') return false;
+  piece = static_cast<uint8_t>(at - LETTERS);
+  colour = (c >= 'A' && c <= 'Z') ? WHITE : BLACK;
+  return true;
+}
+
+bool parsePlacement(const std::string& placement, ChessBoard& board, std::string& error) {
+  for (uint64_t& b : board.boards) b = 0;
+  int rank = 7, file = 0;
+  for (char c : placement) {
+    if (c == '/') {
+      if (file != 8 || rank == 0) return error = "bad rank separator in placement", false;
+      --rank, file = 0;
+    } else if (c >= '1' && c <= '8') {
+      file += c - '0';
+      if (file > 8) return error = "too many squares in a rank", false;
+    } else {
+      uint8_t colour, piece;
+      if (!pieceOfLetter(c, colour, piece))
+        return error = std::string("bad piece letter '") + c + "'", false;
+      if (file > 7) return error = "too many squares in a rank", false;
+      board.board(colour, piece) |= 1ULL << (file + 8 * rank);
+      ++file;
+    }
+  }
+  if (rank != 0 || file != 8) return error = "placement does not cover eight ranks", false;
+  for (uint8_t colour = BLACK; colour <= WHITE; ++colour) {
+    const uint64_t kings = board.board(colour, KING);
+    if ((kings & (kings - 1)) != 0) return error = "a side has more than one king", false;
+  }
+  return true;
+}
+
+bool parseCastling(const std::string& field, uint8_t& flags, std::string& error) {
+  bool has[4] = {false, false, false, false}; // K Q k q
+  if (field != "-") {
+    for (char c : field) {
+      const char* at = std::strchr("KQkq", c);
+      if (at == nullptr || c == '\0') return error = "bad castling field", false;
+      has[at - "KQkq"] = true;
+    }
+  }
+  flags = 0;
+  if (has[0] || has[1]) flags |= F_CASTLINGW;
+  if (!has[0]) flags |= F_CASTLR_R_W;
+  if (!has[1]) flags |= F_CASTLR_L_W;
+  if (has[2] || has[3]) flags |= F_CASTLINGB;
+  if (!has[2]) flags |= F_CASTLR_R_B;
+  if (!has[3]) flags |= F_CASTLR_L_B;
+  return true;
+}
+
+} // namespace
+
+bool parseFen(const std::string& text, FenPosition& out, std::string& error) {
+  std::istringstream in(text);
+  std::vector<std::string> fields;
+  for (std::string field; in >> field;) fields.push_back(field);
+  if (fields.size() < 2 || fields.size() > 6) return error = "a FEN has 2 to 6 fields", false;
+  if (!parsePlacement(fields[0], out.board, error)) return false;
+  if (fields[1] != "w" && fields[1] != "b") return error = "side to move must be w or b", false;
+  out.sideToMove = fields[1] == "w" ? WHITE : BLACK;
+  uint8_t flags = F_INITIAL;
+  if (fields.size() >= 3 && !parseCastling(fields[2], flags, error)) return false;
+  if (fields.size() < 3) parseCastling("-", flags, error);
+  out.board.setFlags(flags);
+  return true;
+}
+
+std::string castlingField(uint8_t flags) {
+  std::string field;
+  const bool white = (flags & F_CASTLINGW) && !(flags & F_CATLDONEW);
+  const bool black = (flags & F_CASTLINGB) && !(flags & F_CATLDONEB);
+  if (white && !(flags & F_CASTLR_R_W)) field += 'K';
+  if (white && !(flags & F_CASTLR_L_W)) field += 'Q';
+  if (black && !(flags & F_CASTLR_R_B)) field += 'k';
+  if (black && !(flags & F_CASTLR_L_B)) field += 'q';
+  return field.empty() ? "-" : field;
+}
+
+std::string toFen(const ChessBoard& board, uint8_t sideToMove) {
+  static const char LETTERS[2][7] = {"pnbqrk", "PNBQRK"};
+  std::string fen;
+  for (int rank = 7; rank >= 0; --rank) {
+    int empty = 0;
+    for (int file = 0; file < 8; ++file) {
+      const int square = file + 8 * rank;
+      char letter = '\0';
+      for (uint8_t colour = BLACK; colour <= WHITE && !letter; ++colour) {
+        const uint8_t piece = board.pieceAt(colour, square);
+        if (piece != NO_PIECE) letter = LETTERS[colour][piece];
+      }
+      if (!letter) {
+        ++empty;
+        continue;
+      }
+      if (empty) fen += static_cast<char>('0' + empty), empty = 0;
+      fen += letter;
+    }
+    if (empty) fen += static_cast<char>('0' + empty);
+    if (rank) fen += '/';
+  }
+  fen += sideToMove == WHITE ? " w " : " b ";
+  fen += castlingField(board.getFlags());
+  fen += " - 0 1";
+  return fen;
+}

@@ -1,0 +1,28 @@
+// Positions as FEN text, for the developer tool and the tests.
+//
+// Placement and side to move are read as usual. The castling field sets the
+// flags byte: K or Q present sets that side's castling-allowed bit; K absent
+// sets its h-rook bit, Q absent its a-rook bit (likewise k and q for black).
+// The en-passant field and the counters are accepted and ignored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "board/ChessBoard.h"
+
+struct FenPosition {
+  ChessBoard board;
+  uint8_t sideToMove = WHITE;
+};
+
+// Reads a FEN; on failure returns false and says why in `error`.
+bool parseFen(const std::string& text, FenPosition& out, std::string& error);
+
+// Placement, side to move, castling field from the flags byte, "-", "0 1".
+// A side may castle on a wing when its castling-allowed bit is set, its
+// castled bit clear and that wing's rook bit clear.
+std::string toFen(const ChessBoard& board, uint8_t sideToMove);
+
+// The castling field alone ("KQkq", "-", ...), by the rule above.
+std::string castlingField(uint8_t flags);

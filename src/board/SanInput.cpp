@@ -1,0 +1,257 @@
+// Reading a move in SAN and applying it to the position.
+//
+// The text is read by character positions and its length; the moving piece
+// is found backwards through the attack sets. Every character is read within
+// the text and every square is checked to lie on the board: a text that fits
+// no form leaves the position as it was.
+#include <cstring>
+
+#include "board/ChessBoard.h"
+
+namespace {
+
+using board_detail::bit;
+
+bool isFile(char c) { return c >= 'a' && c <= 'h'; }
+bool isRank(char c) { return c >= '1' && c <= '8'; }
+bool isSign(char c) { return c == '+' || c == '#'; }
+
+// The square written at text[i], text[i + 1], or -1.
+int squareAt(const char* text, size_t length, size_t i) {
+  if (i + 1 >= length) return -1;
+  if (!isFile(text[i]) || !isRank(text[i + 1])) return -1;
+  return (text[i] - 'a') + 8 * (text[i + 1] - '1');
+}
+
+uint8_t pieceOfLetter(char c) {
+  switch (c) {
+  case 'N':
+    return KNIGHT;
+  case 'B':
+    return BISHOP;
+  case 'R':
+    return ROOK;
+  case 'Q':
+    return QUEEN;
+  case 'K':
+    return KING;
+  default:
+    return NO_PIECE;
+  }
+}
+
+uint8_t promotionPiece(char c) {
+  switch (c) {
+  case 'Q':
+    return QUEEN;
+  case 'R':
+    return ROOK;
+  case 'B':
+    return BISHOP;
+  default:
+    return KNIGHT;
+  }
+}
+
+// Takes the first enemy piece found on square in the order pawn, knight,
+// bishop, rook, queen. The enemy king is never taken.
+bool removeEnemyOn(ChessBoard& b, uint8_t enemy, int square) {
+  static constexpr uint8_t ORDER[] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
+  for (uint8_t piece : ORDER) {
+    uint64_t& board = b.board(enemy, piece);
+    if (board & bit(square)) {
+      board &= ~bit(square);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Keeps the castling flags current for a move just applied, as the search
+// does: a king move ends the right to castle, a rook leaving its corner (or
+// taken on it) ends that side's right.
+void updateFlags(ChessBoard& b, uint8_t colour, uint8_t piece, int from, int to, bool capture) {
+  uint8_t f = b.getFlags();
+  if (piece == KING) f &= colour == WHITE ? ~F_CASTLINGW & 0xFF : ~F_CASTLINGB & 0xFF;
+  if (piece == ROOK) {
+    if (colour == WHITE && from == 0) f |= F_CASTLR_L_W;
+    if (colour == WHITE && from == 7) f |= F_CASTLR_R_W;
+    if (colour == BLACK && from == 56) f |= F_CASTLR_L_B;
+    if (colour == BLACK && from == 63) f |= F_CASTLR_R_B;
+  }
+  if (capture) {
+    if (to == 0) f |= F_CASTLR_L_W;
+    if (to == 7) f |= F_CASTLR_R_W;
+    if (to == 56) f |= F_CASTLR_L_B;
+    if (to == 63) f |= F_CASTLR_R_B;
+  }
+  b.setFlags(f);
+}
+
+// Castling: "O-O" or "O-O-O", each alone or with one sign.
+void applyCastling(ChessBoard& b, const char* text, uint8_t colour) {
+  const bool kingSide =
+      !std::strcmp(text, "O-O") || !std::strcmp(text, "O-O+") || !std::strcmp(text, "O-O#");
+  const bool queenSide =
+      !std::strcmp(text, "O-O-O") || !std::strcmp(text, "O-O-O+") || !std::strcmp(text, "O-O-O#");
+  if (!kingSide && !queenSide) return;
+  const int base = colour == WHITE ? 0 : 56;
+  const int kingTo = base + (kingSide ? 6 : 2);
+  const int rookFrom = base + (kingSide ? 7 : 0);
+  const int rookTo = base + (kingSide ? 5 : 3);
+  b.board(colour, KING) = bit(kingTo);
+  uint64_t& rooks = b.board(colour, ROOK);
+  rooks = (rooks & ~bit(rookFrom)) | bit(rookTo);
+
+  uint8_t f = b.getFlags();
+  if (colour == WHITE)
+    f = (f & ~F_CASTLINGW) | F_CATLDONEW | (kingSide ? F_CASTLR_R_W : F_CASTLR_L_W);
+  else
+    f = (f & ~F_CASTLINGB) | F_CATLDONEB | (kingSide ? F_CASTLR_R_B : F_CASTLR_L_B);
+  b.setFlags(f);
+}
+
+// Whether moving the piece from `from` to `to` leaves its own king unattacked.
+bool keepsKingSafe(const ChessBoard& b, uint8_t colour, uint8_t piece, int from, int to) {
+  ChessBoard scratch = b;
+  scratch.doMove(from, to, piece, colour);
+  const int king = piece == KING ? to : scratch.kingSquare(colour);
+  return scratch.isCheck(colour, king) == 0;
+}
+
+// Of several pieces that may make the move, the first that does not expose
+// its own king; the lowest if all do.
+int chooseOrigin(const ChessBoard& b, uint8_t colour, uint8_t piece, uint64_t candidates, int to) {
+  if (!(candidates & (candidates - 1))) return Tools::bitScan(candidates);
+  for (uint64_t c = candidates; c; c &= c - 1) {
+    const int from = Tools::bitScan(c);
+    if (keepsKingSafe(b, colour, piece, from, to)) return from;
+  }
+  return Tools::bitScan(candidates);
+}
+
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t RANK_1 = 0xFFULL;
+
+// Knight, bishop, rook, queen and king moves.
+void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour, uint8_t piece) {
+  const char c1 = length > 1 ? t[1] : '\0';
+  const char c2 = length > 2 ? t[2] : '\0';
+  uint64_t named = ~0ULL; // squares the text allows the origin on
+  bool capture = false, disambiguated = false;
+  int to = -1;
+  if (isFile(c1) && isRank(c2) && length > 3 && (isFile(t[3]) || t[3] == 'x')) {
+    // Origin named by file and rank: Qh4e1, Qh4xe1.
+    named = bit((c1 - 'a') + 8 * (c2 - '1'));
+    capture = t[3] == 'x';
+    to = squareAt(t, length, capture ? 4 : 3);
+    disambiguated = true;
+  } else if (isFile(c1)) {
+    if (isRank(c2)) { // form 1: Nf3
+      to = squareAt(t, length, 1);
+    } else { // forms 2 and 3: Nbxd7, Nbd7
+      named = FILE_A << (c1 - 'a');
+      capture = c2 == 'x';
+      to = squareAt(t, length, capture ? 3 : 2);
+      disambiguated = true;
+    }
+  } else if (isRank(c1)) { // forms 4 and 5: R1xe5, R1e5
+    named = RANK_1 << (8 * (c1 - '1'));
+    capture = c2 == 'x';
+    to = squareAt(t, length, capture ? 3 : 2);
+    disambiguated = true;
+  } else { // form 6: Nxe5
+    capture = true;
+    to = squareAt(t, length, 2);
+  }
+  if (to < 0) return;
+
+  const uint64_t candidates = b.getPseudoMoves(to, piece) & b.board(colour, piece);
+  if (!candidates) return;
+  const uint64_t movers = candidates & named;
+  const uint8_t enemy = 1 - colour;
+  if (!movers) {
+    // A rank-named capture whose piece is not there still takes the target.
+    if (disambiguated && capture && isRank(c1)) removeEnemyOn(b, enemy, to);
+    return;
+  }
+  const int from = chooseOrigin(b, colour, piece, movers, to);
+  uint64_t& own = b.board(colour, piece);
+  own = (own & ~bit(from)) | bit(to);
+  if (capture) removeEnemyOn(b, enemy, to);
+  updateFlags(b, colour, piece, from, to, capture);
+}
+
+// The origin of a pawn capture from file `fromFile` onto `to`, or -1.
+int pawnCaptureOrigin(char fromFile, char toFile, int to, uint8_t colour) {
+  int from;
+  if (fromFile < toFile)
+    from = colour == WHITE ? to - 9 : to + 7;
+  else
+    from = colour == WHITE ? to - 7 : to + 9;
+  if (from < 0 || from > 63 || from % 8 != fromFile - 'a') return -1;
+  return from;
+}
+
+void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) {
+  uint64_t& pawns = b.board(colour, PAWN);
+  const uint8_t enemy = 1 - colour;
+  const int back = colour == WHITE ? -8 : 8; // one square toward the mover's side
+  const bool shortForm = length == 4 || (length == 5 && isSign(t[4]));
+
+  if (length == 2 || (length == 3 && isSign(t[2]))) { // push: e4
+    const int to = squareAt(t, length, 0);
+    if (to < 0) return;
+    int from = to + back;
+    if (from < 0 || from > 63) return;
+    if (!(pawns & bit(from))) from += back;
+    if (from < 0 || from > 63 || !(pawns & bit(from))) return;
+    pawns = (pawns & ~bit(from)) | bit(to);
+    return;
+  }
+  if (shortForm && t[1] == 'x') { // capture: exd5, en passant included
+    const int to = squareAt(t, length, 2);
+    if (to < 0 || !isFile(t[0])) return;
+    const int from = pawnCaptureOrigin(t[0], t[2], to, colour);
+    if (from < 0 || !(pawns & bit(from))) return;
+    pawns = (pawns & ~bit(from)) | bit(to);
+    if (!removeEnemyOn(b, enemy, to)) removeEnemyOn(b, enemy, to + back);
+    updateFlags(b, colour, PAWN, from, to, true);
+    return;
+  }
+  if (shortForm) { // push with promotion: e8=Q
+    const int to = squareAt(t, length, 0);
+    if (to < 0) return;
+    const int from = to + back;
+    if (from < 0 || from > 63 || !(pawns & bit(from))) return;
+    pawns &= ~bit(from);
+    b.board(colour, promotionPiece(t[3])) |= bit(to);
+    return;
+  }
+  if (length >= 6) { // capture with promotion: exd8=Q
+    const int to = squareAt(t, length, 2);
+    if (to < 0 || !isFile(t[0])) return;
+    const int from = pawnCaptureOrigin(t[0], t[2], to, colour);
+    if (from < 0 || !(pawns & bit(from))) return;
+    pawns &= ~bit(from);
+    removeEnemyOn(b, enemy, to);
+    b.board(colour, promotionPiece(t[5])) |= bit(to);
+    updateFlags(b, colour, PAWN, from, to, true);
+  }
+}
+
+} // namespace
+
+void ChessBoard::updateBoard(const char* san, uint8_t colour) {
+  if (san == nullptr || san[0] == '\0') return;
+  const size_t length = std::strlen(san);
+  if (san[0] == 'O') {
+    applyCastling(*this, san, colour);
+    return;
+  }
+  const uint8_t piece = pieceOfLetter(san[0]);
+  if (piece != NO_PIECE)
+    applyPieceMove(*this, san, length, colour, piece);
+  else
+    applyPawnMove(*this, san, length, colour);
+}

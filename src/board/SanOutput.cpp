@@ -1,0 +1,90 @@
+// Writing a move in SAN, on the position before the move.
+#include <cstdlib>
+
+#include "board/ChessBoard.h"
+
+namespace {
+
+using board_detail::bit;
+
+constexpr char PIECE_LETTER[] = {'\0', 'N', 'B', 'Q', 'R', 'K'};
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t RANK_1 = 0xFFULL;
+
+int popCount(uint64_t b) {
+  int n = 0;
+  for (; b; b &= b - 1) ++n;
+  return n;
+}
+
+// Writes what tells the moving piece apart from the other candidates. With
+// two candidates one character: the rank when both share the file, else the
+// file. With more, that character when it is enough; otherwise the file if
+// unique, else the rank if unique, else both.
+char* writeDisambiguation(char* out, uint64_t candidates, int from) {
+  const uint64_t others = candidates & ~bit(from);
+  const int other = Tools::bitScan(others);
+  const bool sameFile = from % 8 == other % 8;
+  const uint64_t fileMates = candidates & (FILE_A << (from % 8));
+  const uint64_t rankMates = candidates & (RANK_1 << (8 * (from / 8)));
+  const char file = static_cast<char>('a' + from % 8);
+  const char rank = static_cast<char>('1' + from / 8);
+
+  if (popCount(candidates) <= 2 || (sameFile ? popCount(rankMates) : popCount(fileMates)) == 1) {
+    *out++ = sameFile ? rank : file;
+  } else if (popCount(fileMates) == 1) {
+    *out++ = file;
+  } else if (popCount(rankMates) == 1) {
+    *out++ = rank;
+  } else {
+    *out++ = file;
+    *out++ = rank;
+  }
+  return out;
+}
+
+char* writeSquare(char* out, int square) {
+  *out++ = static_cast<char>('a' + square % 8);
+  *out++ = static_cast<char>('1' + square / 8);
+  return out;
+}
+
+} // namespace
+
+char* ChessBoard::getSANofMove(uint8_t colour, int32_t from, int32_t to, uint8_t piece) const {
+  char* const text = static_cast<char*>(std::calloc(10, 1));
+  if (text == nullptr) return nullptr;
+  if (piece == KING && from == CASTLE_KING_SIDE) {
+    text[0] = 'O', text[1] = '-', text[2] = 'O';
+    return text;
+  }
+  if (piece == KING && from == CASTLE_QUEEN_SIDE) {
+    text[0] = 'O', text[1] = '-', text[2] = 'O', text[3] = '-', text[4] = 'O';
+    return text;
+  }
+
+  const uint8_t enemy = 1 - colour;
+  const bool capture = (getAllBoardOf(enemy) & bit(to)) != 0;
+  char* out = text;
+  if (piece != PAWN) {
+    *out++ = PIECE_LETTER[piece];
+    const uint64_t candidates = getPseudoMoves(to, piece) & board(colour, piece);
+    if (candidates & (candidates - 1)) out = writeDisambiguation(out, candidates, from);
+    if (capture) *out++ = 'x';
+    out = writeSquare(out, to);
+  } else {
+    const int advance = colour == WHITE ? to - from : from - to;
+    if (advance == 7 || advance == 9) {
+      *out++ = static_cast<char>('a' + from % 8);
+      *out++ = 'x';
+    }
+    out = writeSquare(out, to);
+    const bool lastRank = colour == WHITE ? to >= 56 : to <= 7;
+    if (lastRank) *out++ = '=', *out++ = 'Q';
+  }
+
+  ChessBoard after = *this;
+  after.doMove(from, to, piece, colour);
+  if (after.isCheck(enemy, after.kingSquare(enemy))) *out++ = '+';
+  return text;
+}

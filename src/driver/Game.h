@@ -1,0 +1,33 @@
+// The game: the position as the engine sees it and the state the protocol
+// commands write. One global instance, `joc`.
+#pragma once
+
+#include <cstdint>
+
+#include "board/ChessBoard.h"
+
+class Game {
+public:
+  ChessBoard currentBoard;
+  uint8_t gameColor;     // the engine's colour: 1 white, 0 black
+  uint8_t sideToMove;    // as last told by "new", "white", "black"
+  int32_t engineTime;    // centiseconds, from the time line
+  int32_t opponentTime;  // centiseconds, from the otim line
+  bool forceMode;        // set by "force", cleared by "new" and "go"
+  int32_t moveCount;     // engine moves in the current time-control period
+  bool pastFirstControl; // the counter has wrapped at 40 once
+
+  Game();
+  virtual ~Game();
+
+  void gameReset();
+  void play();
+
+  ChessBoard getCurrentBoard();
+  void setCurrentBoard(ChessBoard board);
+  void setGameColor(unsigned char colour);
+  void setGameTimers(int engine, int opponent);
+  void initialize();
+};
+
+extern Game joc;

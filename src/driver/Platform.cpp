@@ -1,0 +1,10 @@
+#include "driver/Platform.h"
+
+#include <chrono>
+
+namespace platform {
+int64_t clockMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+} // namespace platform

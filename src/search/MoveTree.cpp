@@ -1,0 +1,133 @@
+#include "search/MoveTree.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "board/LegalMoves.h"
+
+namespace {
+constexpr uint16_t GROWTH = 15;
+constexpr int32_t UNSCORED = 2147483647;
+} // namespace
+
+MoveTree::MoveTree(size_t memoryCap)
+    : root(nullptr), nodesCreated(0), cutoffs(0), nodesFreed(0), lastHorizonClock(0),
+      pool(memoryCap) {}
+
+MoveTree::~MoveTree() {}
+
+mnod** MoveTree::allocateSlots(uint16_t count) {
+  return static_cast<mnod**>(pool.allocate(sizeof(mnod*) * count));
+}
+
+void MoveTree::releaseSlots(mnod** slots, uint16_t count) {
+  pool.release(slots, sizeof(mnod*) * count);
+}
+
+mnod* MoveTree::creareNod() {
+  void* memory = pool.allocate(sizeof(mnod));
+  mnod** slots = memory != nullptr ? allocateSlots(1) : nullptr;
+  if (slots == nullptr) {
+    pool.release(memory, sizeof(mnod));
+    outOfMemory = true;
+    return nullptr;
+  }
+  mnod* node = new (memory) mnod; // members not set below stay unset
+  node->children = slots;
+  node->parent = nullptr;
+  node->childCount = 0;
+  node->capacity = 1;
+  node->depth = 0;
+  node->score = UNSCORED;
+  ++nodesCreated;
+  return node;
+}
+
+bool MoveTree::reserveSlot(mnod* parent) {
+  if (parent->childCount < parent->capacity) return true;
+  const uint16_t grown = static_cast<uint16_t>(parent->capacity + GROWTH);
+  mnod** slots = allocateSlots(grown);
+  if (slots == nullptr) {
+    outOfMemory = true;
+    return false;
+  }
+  std::memcpy(slots, parent->children, sizeof(mnod*) * parent->childCount);
+  releaseSlots(parent->children, parent->capacity);
+  parent->children = slots;
+  parent->capacity = grown;
+  return true;
+}
+
+// Puts the child after every sibling whose key is smaller or equal, so that
+// equal keys keep the order in which they came.
+void MoveTree::insertChild(mnod* parent, mnod* child, int32_t key) {
+  child->quickValue = static_cast<uint16_t>(key);
+  uint16_t index = 0;
+  while (index < parent->childCount && parent->children[index]->quickValue <= child->quickValue)
+    ++index;
+  std::memmove(parent->children + index + 1, parent->children + index,
+               sizeof(mnod*) * (parent->childCount - index));
+  parent->children[index] = child;
+  ++parent->childCount;
+  child->depth = static_cast<int16_t>(parent->depth + 1);
+  child->parent = parent;
+}
+
+mnod* MoveTree::adaugaCopil(mnod* parent, mnod* child, uint8_t colour) {
+  if (!reserveSlot(parent)) return nullptr;
+  insertChild(parent, child, child->board.evaluateQuick(colour));
+  return child;
+}
+
+// The key of an ordinary move is the quick evaluation of the parent's
+// position (the child is added before its move is made), drawn afresh for
+// each child: its static part is the same for all of them, so it is computed
+// once per node and only the random term is drawn per child, in the same
+// order as the quick evaluation would draw it.
+bool MoveTree::addChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
+                        uint8_t piece) {
+  mnod* child = creareNod();
+  if (child == nullptr) return false;
+  if (!reserveSlot(node)) {
+    eliberareNod(child);
+    return false;
+  }
+  child->board = position;
+  insertChild(node, child, key + std::rand() % 3);
+  child->from = from;
+  child->to = to;
+  child->piece = piece;
+  return true;
+}
+
+template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour) {
+  const int32_t parentKey = node->board.materialAndSquares(colour);
+  forEachLegalMove<capturesOnly>(
+      node->board, colour, [&](int from, int to, uint8_t piece, const ChessBoard& after) {
+        // Castling children already hold the castled position when keyed.
+        const int32_t key = from < 0 ? after.materialAndSquares(colour) : parentKey;
+        return addChild(node, after, key, from, to, piece);
+      });
+  return node;
+}
+
+mnod* MoveTree::creareNivelTree(mnod* node, uint8_t colour) { return expand<false>(node, colour); }
+
+mnod* MoveTree::creareNivelAtac(mnod* node, uint8_t colour) { return expand<true>(node, colour); }
+
+void MoveTree::eliberareNod(mnod* node) {
+  if (node->childCount != 0) return;
+  releaseSlots(node->children, node->capacity);
+  node->~mnod();
+  pool.release(node, sizeof(mnod));
+  ++nodesFreed;
+}
+
+void MoveTree::Dispose(mnod* node, int32_t depth) {
+  if (node->childCount != 0) {
+    for (uint16_t i = 0; i < node->childCount; ++i) Dispose(node->children[i], depth + 1);
+    node->childCount = 0;
+  }
+  eliberareNod(node);
+}

@@ -1,0 +1,79 @@
+// The move tree: every node is a record holding a full copy of its
+// position. One tree is built for each engine move and freed as a whole
+// once the move is chosen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "board/ChessBoard.h"
+#include "search/NodePool.h"
+
+struct mnod {
+  ChessBoard board;    // the parent's position with this node's move made
+  int32_t from;        // origin, or -1 / -2 for castling king / queen side
+  int32_t to;          // destination (the king's, for castling)
+  uint8_t piece;       // piece code of the mover; 5 for castling
+  mnod* parent;        // null for the root
+  int32_t score;       // 2147483647 at creation
+  uint16_t quickValue; // ordering key: low 16 bits of the quick evaluation
+  mnod** children;     // sorted by ascending quickValue
+  uint16_t childCount; // 0: not expanded yet, or no move
+  int16_t depth;       // the parent's depth + 1
+  uint16_t capacity;   // slots allocated in children
+};
+
+// Most tree memory the pool hands out: well inside a 32-bit address space,
+// and a few GiB at most where pointers are 64 bits wide.
+constexpr size_t TREE_MEMORY_CAP = sizeof(void*) == 4 ? size_t(1) << 30 : size_t(3) << 30;
+
+class MoveTree {
+public:
+  bool timedOut;
+  int32_t searching;
+  mnod* root;
+  int32_t lastScore;
+  int64_t startClock;
+
+  // Book-keeping that nothing reads back.
+  int64_t nodesCreated;
+  int64_t cutoffs;
+  int64_t nodesFreed;
+  int64_t lastHorizonClock;
+  std::vector<mnod*> pending;
+
+  // Set when a node or child array could not be had (the pool's cap or the
+  // system's memory is exhausted); the tree then stops growing.
+  bool outOfMemory = false;
+
+  explicit MoveTree(size_t memoryCap = TREE_MEMORY_CAP);
+  ~MoveTree();
+  MoveTree(const MoveTree&) = delete;
+  MoveTree& operator=(const MoveTree&) = delete;
+
+  mnod* creareNod();
+  mnod* adaugaCopil(mnod* parent, mnod* child, uint8_t colour);
+  mnod* creareNivelTree(mnod* node, uint8_t colour);
+  mnod* creareNivelAtac(mnod* node, uint8_t colour);
+  mnod* getTree() { return root; }
+  void eliberareNod(mnod* node);
+  void Dispose(mnod* node, int32_t depth);
+
+  // Memory of the tree's records and child arrays.
+  size_t bytesInUse() const { return pool.bytesInUse(); }
+  size_t peakBytes() const { return pool.peakBytes(); }
+
+private:
+  // Adds a child holding `position` with the given move and ordering key.
+  bool addChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
+                uint8_t piece);
+  bool reserveSlot(mnod* parent);
+  void insertChild(mnod* parent, mnod* child, int32_t key);
+  template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour);
+
+  mnod** allocateSlots(uint16_t count);
+  void releaseSlots(mnod** slots, uint16_t count);
+
+  NodePool pool;
+};

@@ -1,0 +1,53 @@
+#include <cerrno>
+#include <cstdlib>
+#include <iostream>
+
+#include "Commands.h"
+
+namespace {
+
+int helpCommand(const Args& args, std::ostream& out, std::ostream& err);
+
+const Command COMMANDS[] = {
+    {"perft", "perft FEN DEPTH      leaves of the legal move generation, per root move",
+     perftCommand},
+    {"moves", "moves FEN            every legal move in generation order, in SAN", movesCommand},
+    {"apply", "apply FEN SAN...     applies the moves in turn, prints the FEN", applyCommand},
+    {"batch",
+     "batch                runs tab-separated subcommands from stdin, each answer ended by 'end'",
+     batchCommand},
+    {"help", "help                 this list", helpCommand},
+};
+
+int helpCommand(const Args&, std::ostream& out, std::ostream&) {
+  out << "vornkel-dev subcommands:\n";
+  for (const Command& command : COMMANDS) out << "  " << command.usage << "\n";
+  return 0;
+}
+
+} // namespace
+
+int runCommand(const std::string& name, const Args& args, std::ostream& out, std::ostream& err) {
+  for (const Command& command : COMMANDS)
+    if (name == command.name) return command.run(args, out, err);
+  err << "vornkel-dev: unknown subcommand '" << name << "'\n";
+  return 2;
+}
+
+bool readFen(const std::string& text, FenPosition& position, std::ostream& err) {
+  std::string error;
+  if (parseFen(text, position, error)) return true;
+  err << "vornkel-dev: bad FEN '" << text << "': " << error << "\n";
+  return false;
+}
+
+bool readCount(const std::string& text, const char* what, long long& value, std::ostream& err) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < 0) {
+    err << "vornkel-dev: " << what << " must be a whole number >= 0, not '" << text << "'\n";
+    return false;
+  }
+  return true;
+}

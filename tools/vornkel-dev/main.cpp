@@ -1,0 +1,13 @@
+// vornkel-dev: the engine's developer tool.
+#include <iostream>
+
+#include "Commands.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::cerr << "usage: vornkel-dev SUBCOMMAND ARGS... (try 'vornkel-dev help')\n";
+    return 2;
+  }
+  const Args args(argv + 2, argv + argc);
+  return runCommand(argv[1], args, std::cout, std::cerr);
+}
