@@ -1,6 +1,11 @@
 // The move chooser: turns the clock into a time budget and searches the
-// game position. One global instance, `mind`.
+// game position. One global instance, `mind`. It also carries search-free
+// move pickers that the game loop does not use.
 #pragma once
+
+// Piece kinds the random mover draws from, and their number.
+extern unsigned char pieseImplementate[];
+extern int nrPieseImplementate;
 
 class Mind {
 public:
@@ -10,6 +15,15 @@ public:
   // The engine's move for joc.currentBoard and joc.gameColor, as a heap SAN
   // text the caller frees; null when the engine had no legal move.
   char* getSanNegaMax();
+
+  // Search-free pickers on joc's position for joc's colour. Each writes
+  // [from, to] into `move` and returns the mover's kind, or 6 for none.
+  unsigned char getMove(int* move);
+  unsigned char getPiece();
+  unsigned char getPieceMove(unsigned char kind, int* move);
+  unsigned char getDesperateMove(int* move);
+  unsigned char getKingsEscape(int* move);
+  unsigned char whatPieceAttacksKing(int colour, int kingSquare, unsigned long long* attackers);
 };
 
 extern Mind mind;
