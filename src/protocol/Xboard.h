@@ -23,6 +23,8 @@ public:
   void whiteCommandXBoardToEngine(char* line);
   void blackCommandXboardToEngine(char* line);
   void quitCommandXboardToEngine(char* line);
+  void timeCommandXboardToEngine(char* line);
+  void otimCommandXboardToEngine(char* line);
   int moveCommandXboardToEngine(char* line);
   void illegalMoveEngineToXboard(char* line);
 };
