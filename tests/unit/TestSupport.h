@@ -1,0 +1,65 @@
+// Small helpers shared by the unit tests.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "board/ChessBoard.h"
+#include "board/Fen.h"
+#include "driver/DebugLog.h"
+
+inline uint64_t sq(const char* name) { return 1ULL << ((name[0] - 'a') + 8 * (name[1] - '1')); }
+inline int at(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+
+// A set of squares from names separated by blanks: "a1 b3 h8".
+inline uint64_t squares(const std::string& names) {
+  uint64_t set = 0;
+  for (size_t i = 0; i + 1 < names.size(); ++i)
+    if (names[i] >= 'a' && names[i] <= 'h' && names[i + 1] >= '1' && names[i + 1] <= '8')
+      set |= sq(names.c_str() + i), ++i;
+  return set;
+}
+
+inline ChessBoard boardOf(const std::string& fen) {
+  FenPosition position;
+  std::string error;
+  EXPECT_TRUE(parseFen(fen, position, error)) << fen << ": " << error;
+  return position.board;
+}
+
+inline ChessBoard startBoard() {
+  ChessBoard b;
+  b.InitializePieces();
+  return b;
+}
+
+// Takes SAN text from the engine and frees it.
+inline std::string take(char* text) {
+  std::string s = text != nullptr ? text : "(null)";
+  std::free(text);
+  return s;
+}
+
+// Collects what is written to the debug log while it lives.
+class LogCapture {
+public:
+  LogCapture() : previous(debug_file), file(std::tmpfile()) { debug_file = file; }
+  ~LogCapture() {
+    debug_file = previous;
+    if (file) std::fclose(file);
+  }
+  std::string text() {
+    std::fflush(file);
+    std::string all;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) all += static_cast<char>(c);
+    return all;
+  }
+
+private:
+  FILE* previous;
+  FILE* file;
+};
