@@ -33,7 +33,7 @@ public:
   bool timedOut;
   int32_t searching;
   mnod* root;
-  int32_t lastScore;
+  int32_t lastScore = 0;
   int64_t startClock;
 
   // Book-keeping that nothing reads back.
@@ -60,6 +60,24 @@ public:
   void eliberareNod(mnod* node);
   void Dispose(mnod* node, int32_t depth);
 
+  // --- the search (Search.cpp) ---------------------------------------------
+  // Levels 4 and 5 on joc's position for joc's colour within `budget` ms:
+  // the chosen move as a heap SAN text, or null when the engine had no move.
+  char* IterativeDeepening(int64_t budget);
+  // Fail-hard negamax for `colour` to move; at the root the index of the
+  // chosen child, or ROOT_CHECKMATED / ROOT_STALEMATED.
+  int32_t NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t colour, int32_t depth,
+                    int64_t budget);
+  // Captures only, `depth` plies at most, no stand-pat; never reads the clock.
+  int32_t quesenceSearch(mnod* node, int32_t alpha, int32_t beta, uint8_t colour, int32_t depth);
+
+  static constexpr int32_t SEARCH_BOUND = 3270000;
+  static constexpr int32_t ROOT_CHECKMATED = -1;
+  static constexpr int32_t ROOT_STALEMATED = -2;
+  static constexpr int32_t FIRST_LEVEL = 4;
+  // The last level searched: 5 for the engine; the developer tool may stop at 4.
+  int32_t finalLevel = 5;
+
   // Memory of the tree's records and child arrays.
   size_t bytesInUse() const { return pool.bytesInUse(); }
   size_t peakBytes() const { return pool.peakBytes(); }
@@ -71,6 +89,15 @@ private:
   bool reserveSlot(mnod* parent);
   void insertChild(mnod* parent, mnod* child, int32_t key);
   template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour);
+
+  // Search helpers (Search.cpp).
+  bool budgetSpent(int64_t budget);
+  void stopAsOnTimeOut();
+  int32_t scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uint8_t colour);
+  int64_t remainingMs(int64_t budget) const;
+  bool closeLevel(int32_t level, int64_t budget);
+  void concedeWithoutMove(int32_t rootResult);
+  char* announceChoice(int32_t chosen);
 
   mnod** allocateSlots(uint16_t count);
   void releaseSlots(mnod** slots, uint16_t count);

@@ -16,6 +16,11 @@ const Command COMMANDS[] = {
     {"batch",
      "batch                runs tab-separated subcommands from stdin, each answer ended by 'end'",
      batchCommand},
+    {"search",
+     "search FEN OPTIONS   the engine's search; --seed N --budget MS --level-max 4|5 --log FILE",
+     searchCommand},
+    {"bench", "bench                searches a fixed suite to level 5, prints speed and memory",
+     benchCommand},
     {"help", "help                 this list", helpCommand},
 };
 

@@ -1,0 +1,266 @@
+// The full evaluation that scores the leaves of the search: material and
+// piece-square values, then the positional terms, each counted for the
+// colour asked for and, with the opposite sign, for its opponent, each side
+// seen in its own direction of play. Castling comes last and is one-sided.
+//
+// Terms, in order (points are from the side's own point of view):
+//   1  material and piece-square value     + value + table entry, per piece
+//   2  mobility of N, B, Q, R              +2 per empty destination
+//   3  shut-in bishop                      -150 per bishop with no empty destination
+//   4  bishop pair                         +40 for exactly two bishops
+//   5  knight pair                         +5 for exactly two knights
+//   6  blocked pawn                        -40 per pawn facing an enemy pawn, no capture
+//   7  unprotected pawn                    -15 per pawn no own N, B, Q, R or pawn defends
+//   8  doubled pawns                       -10 * n per file holding n >= 2 pawns
+//   9  king's side pawns                   -10 per f/g/h file whose first pawn is
+//                                          three squares or more ahead; -45 with none
+//  10  rook pair                           +5 when the two lowest rooks share file or rank
+//  11  exposed king                        -30 for more than 3 neighbours not own
+//  12  threatened queen                    -40 when a N, B or Q attacks it, else -40
+//                                          per enemy pawn diagonally ahead of it
+//  13  castling                            +40 own castled, else -40 opponent castled
+#include "board/ChessBoard.h"
+
+namespace {
+
+using board_detail::bishopAttacks;
+using board_detail::bit;
+using board_detail::rookAttacks;
+
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t FILE_H = FILE_A << 7;
+constexpr uint64_t RANK_1 = 0xFFULL;
+constexpr uint64_t RANK_8 = RANK_1 << 56;
+
+constexpr int32_t MOBILITY_PER_SQUARE = 2;
+constexpr int32_t SHUT_IN_BISHOP = -150;
+constexpr int32_t BISHOP_PAIR = 40;
+constexpr int32_t KNIGHT_PAIR = 5;
+constexpr int32_t BLOCKED_PAWN = -40;
+constexpr int32_t UNPROTECTED_PAWN = -15;
+constexpr int32_t DOUBLED_PAWN_EACH = -10;
+constexpr int32_t ADVANCED_KINGSIDE_PAWN = -10;
+constexpr int32_t NO_KINGSIDE_PAWNS = -45;
+constexpr int32_t ROOK_PAIR = 5;
+constexpr int32_t EXPOSED_KING = -30;
+constexpr int32_t THREATENED_QUEEN = -40;
+constexpr int32_t CASTLED = 40;
+
+// Squares counted by the walk of term 9 before the first pawn is met, above
+// which the pawn has advanced too far.
+constexpr int32_t KINGSIDE_WALK_ALLOWED = 2;
+constexpr int32_t FIRST_KINGSIDE_FILE = 5; // the f-file
+
+int32_t popCount(uint64_t b) {
+  b = b - ((b >> 1) & 0x5555555555555555ULL);
+  b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+  b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<int32_t>((b * 0x0101010101010101ULL) >> 56);
+}
+
+int32_t highestSquare(uint64_t b) {
+  int32_t square = 0;
+  for (int32_t step = 32; step > 0; step /= 2)
+    if (b >> (square + step)) square += step;
+  return square;
+}
+
+// What every term of one side needs, read once from the position.
+struct Side {
+  uint8_t colour;
+  const uint64_t* own;   // the side's six boards, by piece code
+  const uint64_t* enemy; // the opponent's six boards
+  uint64_t ownAll, enemyAll, occupied;
+};
+
+Side sideOf(const ChessBoard& b, uint8_t colour) {
+  Side s;
+  s.colour = colour;
+  s.own = &b.boards[colour * 6];
+  s.enemy = &b.boards[(1 - colour) * 6];
+  s.ownAll = b.getAllBoardOf(colour);
+  s.enemyAll = b.getAllBoardOf(static_cast<uint8_t>(1 - colour));
+  s.occupied = s.ownAll | s.enemyAll;
+  return s;
+}
+
+// Term 1 for one colour. A square is read as the first of the colour's
+// boards that holds it, in the order pawn, knight, bishop, rook, queen, king,
+// and squares in `skip` (the other colour's, when it is the opponent's turn
+// to be counted) are passed over.
+int32_t materialOf(const ChessBoard& b, uint8_t colour, uint64_t skip) {
+  static constexpr uint8_t LOOKUP_ORDER[] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
+  int32_t sum = 0;
+  uint64_t seen = skip;
+  for (uint8_t piece : LOOKUP_ORDER) {
+    const uint64_t pieces = b.board(colour, piece) & ~seen;
+    seen |= pieces;
+    const int8_t* table = PIECE_SQUARE_TABLE[colour][piece];
+    for (uint64_t set = pieces; set; set &= set - 1)
+      sum += MATERIAL_VALUE[piece] + table[squareTableEntry(Tools::bitScan(set))];
+  }
+  return sum;
+}
+
+// Terms 2 and 3: empty destinations of the minor and major pieces, and the
+// bishops that have none.
+int32_t mobilityAndShutInBishops(const Side& s) {
+  const uint64_t empty = ~s.occupied;
+  int32_t emptySquares = 0, score = 0;
+  for (uint64_t set = s.own[KNIGHT]; set; set &= set - 1)
+    emptySquares += popCount(KNIGHT_MOVES[Tools::bitScan(set)] & empty);
+  for (uint64_t set = s.own[BISHOP]; set; set &= set - 1) {
+    const int32_t free = popCount(bishopAttacks(Tools::bitScan(set), s.occupied) & empty);
+    emptySquares += free;
+    if (free == 0) score += SHUT_IN_BISHOP;
+  }
+  for (uint64_t set = s.own[QUEEN]; set; set &= set - 1) {
+    const int32_t square = Tools::bitScan(set);
+    emptySquares +=
+        popCount((rookAttacks(square, s.occupied) | bishopAttacks(square, s.occupied)) & empty);
+  }
+  for (uint64_t set = s.own[ROOK]; set; set &= set - 1)
+    emptySquares += popCount(rookAttacks(Tools::bitScan(set), s.occupied) & empty);
+  return score + MOBILITY_PER_SQUARE * emptySquares;
+}
+
+// Terms 4 and 5.
+int32_t pairs(const Side& s) {
+  int32_t score = 0;
+  if (popCount(s.own[BISHOP]) == 2) score += BISHOP_PAIR;
+  if (popCount(s.own[KNIGHT]) == 2) score += KNIGHT_PAIR;
+  return score;
+}
+
+// Squares attacked by the colour's pawns: for each of them, a pawn of that
+// colour stands diagonally behind it.
+uint64_t pawnAttacks(uint8_t colour, uint64_t pawns) {
+  if (colour == WHITE) return (pawns & ~FILE_A) << 7 | (pawns & ~FILE_H) << 9;
+  return (pawns & ~FILE_H) >> 7 | (pawns & ~FILE_A) >> 9;
+}
+
+// Term 6 for the pawn on `square`: an enemy pawn right ahead of it and no
+// enemy piece among its destinations.
+bool isBlocked(const ChessBoard& b, const Side& s, int32_t square) {
+  const int32_t ahead = s.colour == WHITE ? square + 8 : square - 8;
+  if (ahead < 0 || ahead > 63 || !(s.enemy[PAWN] & bit(ahead))) return false;
+  return (b.getPieceMoves(square, PAWN, s.colour) & s.enemyAll) == 0;
+}
+
+// Term 7 for a pawn that no pawn of its side defends: a knight, bishop,
+// queen or rook of the side may still reach its square.
+bool isDefendedByPiece(const Side& s, int32_t square) {
+  if (KNIGHT_MOVES[square] & s.own[KNIGHT]) return true;
+  const uint64_t diagonals = bishopAttacks(square, s.occupied);
+  const uint64_t lines = rookAttacks(square, s.occupied);
+  return (diagonals & s.own[BISHOP]) || ((diagonals | lines) & s.own[QUEEN]) ||
+         (lines & s.own[ROOK]);
+}
+
+// Terms 6 and 7, pawn by pawn.
+int32_t blockedAndUnprotectedPawns(const ChessBoard& b, const Side& s) {
+  const uint64_t defendedByPawns = pawnAttacks(s.colour, s.own[PAWN]);
+  int32_t score = 0;
+  for (uint64_t set = s.own[PAWN]; set; set &= set - 1) {
+    const int32_t square = Tools::bitScan(set);
+    if (isBlocked(b, s, square)) score += BLOCKED_PAWN;
+    if (!(defendedByPawns & bit(square)) && !isDefendedByPiece(s, square))
+      score += UNPROTECTED_PAWN;
+  }
+  return score;
+}
+
+// Term 8.
+int32_t doubledPawns(const Side& s) {
+  int32_t score = 0;
+  for (int32_t file = 0; file < 8; ++file) {
+    const int32_t n = popCount(s.own[PAWN] & (FILE_A << file));
+    if (n >= 2) score += DOUBLED_PAWN_EACH * n;
+  }
+  return score;
+}
+
+// Term 9. The walk up a file starts on the side's second rank; the number
+// of squares passed before its first pawn is how far that pawn advanced.
+int32_t kingsidePawns(const Side& s) {
+  const uint64_t walked = s.own[PAWN] & (s.colour == WHITE ? ~RANK_1 : ~RANK_8);
+  int32_t score = 0;
+  bool anyPawn = false;
+  for (int32_t file = FIRST_KINGSIDE_FILE; file < 8; ++file) {
+    const uint64_t pawns = walked & (FILE_A << file);
+    if (!pawns) continue;
+    anyPawn = true;
+    const int32_t passed =
+        s.colour == WHITE ? Tools::bitScan(pawns) / 8 - 1 : 6 - highestSquare(pawns) / 8;
+    if (passed > KINGSIDE_WALK_ALLOWED) score += ADVANCED_KINGSIDE_PAWN;
+  }
+  return anyPawn ? score : score + NO_KINGSIDE_PAWNS;
+}
+
+// Term 10: the two rooks on the lowest squares.
+int32_t rookPair(const Side& s) {
+  const uint64_t rooks = s.own[ROOK];
+  if (popCount(rooks) < 2) return 0;
+  const int32_t first = Tools::bitScan(rooks);
+  const int32_t second = Tools::bitScan(rooks & (rooks - 1));
+  return first % 8 == second % 8 || first / 8 == second / 8 ? ROOK_PAIR : 0;
+}
+
+// Term 11. Without a king the bit scan's square for an empty set is used.
+int32_t exposedKing(const Side& s) {
+  const int32_t king = Tools::bitScan(s.own[KING]);
+  return popCount(KING_MOVES[king] & ~s.ownAll) > 3 ? EXPOSED_KING : 0;
+}
+
+// Term 12 for the queen on `square`: a knight, bishop or queen attacking it
+// costs once; otherwise each enemy pawn among its destinations that stands
+// on square + 7 or + 9 (white) or square - 7 or - 9 (black) costs.
+int32_t queenThreat(const Side& s, int32_t square) {
+  const uint64_t diagonals = bishopAttacks(square, s.occupied);
+  const uint64_t lines = rookAttacks(square, s.occupied);
+  if ((KNIGHT_MOVES[square] & s.enemy[KNIGHT]) || (diagonals & s.enemy[BISHOP]) ||
+      ((diagonals | lines) & s.enemy[QUEEN]))
+    return THREATENED_QUEEN;
+  const uint64_t pawnsInReach = (diagonals | lines) & ~s.ownAll & s.enemy[PAWN];
+  const int32_t near = s.colour == WHITE ? square + 7 : square - 7;
+  const int32_t far = s.colour == WHITE ? square + 9 : square - 9;
+  int32_t score = 0;
+  for (uint64_t set = pawnsInReach; set; set &= set - 1) {
+    const int32_t pawn = Tools::bitScan(set);
+    if (pawn == near || pawn == far) score += THREATENED_QUEEN;
+  }
+  return score;
+}
+
+int32_t threatenedQueens(const Side& s) {
+  int32_t score = 0;
+  for (uint64_t set = s.own[QUEEN]; set; set &= set - 1)
+    score += queenThreat(s, Tools::bitScan(set));
+  return score;
+}
+
+// Terms 2 to 12 for one side, from its own point of view.
+int32_t positionalTerms(const ChessBoard& b, uint8_t colour) {
+  const Side s = sideOf(b, colour);
+  return mobilityAndShutInBishops(s) + pairs(s) + blockedAndUnprotectedPawns(b, s) +
+         doubledPawns(s) + kingsidePawns(s) + rookPair(s) + exposedKing(s) + threatenedQueens(s);
+}
+
+// Term 13: having castled outweighs the opponent's castling.
+int32_t castling(uint8_t flags, uint8_t colour) {
+  const uint8_t own = colour == WHITE ? F_CATLDONEW : F_CATLDONEB;
+  const uint8_t other = colour == WHITE ? F_CATLDONEB : F_CATLDONEW;
+  if (flags & own) return CASTLED;
+  if (flags & other) return -CASTLED;
+  return 0;
+}
+
+} // namespace
+
+int32_t ChessBoard::evaluateBoard(uint8_t colour) const {
+  const uint8_t other = static_cast<uint8_t>(1 - colour);
+  const int32_t material =
+      materialOf(*this, colour, 0) - materialOf(*this, other, getAllBoardOf(colour));
+  return material + positionalTerms(*this, colour) - positionalTerms(*this, other) +
+         castling(getFlags(), colour);
+}

@@ -1,0 +1,192 @@
+// The search: iterative deepening over levels 4 and 5 on one tree, a
+// fail-hard negamax above the horizon and a two-ply capture search below it.
+// Scores are always from the point of view of the side to move in the node.
+#include <cstdlib>
+
+#include "driver/DebugLog.h"
+#include "driver/Game.h"
+#include "driver/Platform.h"
+#include "protocol/Xboard.h"
+#include "search/MoveTree.h"
+#include "search/TimeBudget.h"
+
+namespace {
+constexpr int32_t CAPTURE_PLIES = 2;
+constexpr int32_t DRAW_SCORE = 0;
+using time_budget::asLoggedInt;
+} // namespace
+
+int64_t MoveTree::remainingMs(int64_t budget) const {
+  return budget - (platform::clockMs() - startClock);
+}
+
+// The clock is read here, at the horizon nodes of the full-width search,
+// and nowhere below them.
+bool MoveTree::budgetSpent(int64_t budget) {
+  lastHorizonClock = platform::clockMs();
+  return lastHorizonClock - startClock >= budget;
+}
+
+void MoveTree::stopAsOnTimeOut() {
+  timedOut = true;
+  searching = 0;
+}
+
+// A node below the root whose side to move has no legal move. Checkmated,
+// it keeps its alpha (fail-hard: the parent sees its beta). Stalemated, it
+// is a draw, kept inside the window.
+int32_t MoveTree::scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uint8_t colour) {
+  const ChessBoard& b = node->board;
+  if (b.isCheck(colour, b.kingSquare(colour)) != 0) return alpha;
+  if (DRAW_SCORE < alpha) return alpha;
+  if (DRAW_SCORE > beta) return beta;
+  return DRAW_SCORE;
+}
+
+int32_t MoveTree::quesenceSearch(mnod* node, int32_t alpha, int32_t beta, uint8_t colour,
+                                 int32_t depth) {
+  // 1. Out of capture plies: the static score.
+  if (depth == 0) return node->board.evaluateBoard(colour);
+  // 2. Captures only, made once.
+  if (node->childCount == 0) creareNivelAtac(node, colour);
+  if (outOfMemory) {
+    stopAsOnTimeOut();
+    return node->board.evaluateBoard(colour);
+  }
+  // 3. No capture: the static score.
+  if (node->childCount == 0) return node->board.evaluateBoard(colour);
+  // 4. The best capture, even below the static score (no stand-pat).
+  int32_t best = -SEARCH_BOUND;
+  const uint8_t opponent = static_cast<uint8_t>(1 - colour);
+  for (uint16_t i = 0; i < node->childCount; ++i) {
+    const int32_t v = -quesenceSearch(node->children[i], -beta, -alpha, opponent, depth - 1);
+    if (v >= beta) return v;
+    if (v > best) {
+      best = v;
+      if (v > alpha) alpha = v;
+    }
+  }
+  return best;
+}
+
+int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t colour, int32_t depth,
+                            int64_t budget) {
+  // 1. Horizon: stop here when the budget is spent, else resolve captures.
+  if (depth == 0) {
+    if (budgetSpent(budget)) {
+      stopAsOnTimeOut();
+      return node->board.evaluateBoard(colour);
+    }
+    return quesenceSearch(node, alpha, beta, colour, CAPTURE_PLIES);
+  }
+  // 2. Every legal move, made once.
+  const bool atRoot = node->parent == nullptr;
+  if (node->childCount == 0) creareNivelTree(node, colour);
+  if (outOfMemory) {
+    stopAsOnTimeOut();
+    return atRoot ? 0 : alpha;
+  }
+  // 3. No legal move.
+  if (node->childCount == 0) {
+    if (!atRoot) return scoreWithoutMoves(node, alpha, beta, colour);
+    const ChessBoard& b = node->board;
+    return b.isCheck(colour, b.kingSquare(colour)) != 0 ? ROOT_CHECKMATED : ROOT_STALEMATED;
+  }
+  // 4. Children in index order, each with the full window. The first child
+  //    that strictly raises alpha is kept.
+  int32_t best = 0;
+  const uint8_t opponent = static_cast<uint8_t>(1 - colour);
+  for (uint16_t i = 0; i < node->childCount; ++i) {
+    const int32_t v = -NegaScout(node->children[i], -beta, -alpha, opponent, depth - 1, budget);
+    if (v > alpha) {
+      alpha = v;
+      lastScore = v;
+      best = i;
+    }
+    if (alpha >= beta && !atRoot) {
+      ++cutoffs;
+      return alpha;
+    }
+    if (!searching) return i;
+  }
+  // 5. The root answers with a child index, every other node with a score.
+  return atRoot ? best : alpha;
+}
+
+// No legal move at the root: resign when the king is attacked, claim the
+// draw otherwise; then the move line that follows is read and dropped.
+void MoveTree::concedeWithoutMove(int32_t rootResult) {
+  if (rootResult == ROOT_CHECKMATED) {
+    xboard.resignEngineToXboard();
+    debugLog("Am primit sah mat.\n");
+  } else {
+    xboard.stalemateEngineToXboard();
+    debugLog("Am primit draw. Nu putem muta.\n");
+  }
+  std::free(xboard.getMoveFromXboard());
+}
+
+// The log lines that close a level, and whether the next level may start:
+// not once the budget is spent, nor once the tree has filled its memory.
+bool MoveTree::closeLevel(int32_t level, int64_t budget) {
+  const int64_t left = remainingMs(budget);
+  if (!timedOut)
+    debugLog("-->S-a generat complet nivelul %d si mai sunt %d milisecunde.\n", level,
+             asLoggedInt(left));
+  else
+    debugLog("Nu s-a generat complet nivelul %d si timpul \"ramas\" este %d milisecunde.\n", level,
+             asLoggedInt(left));
+  if (left <= 0) {
+    debugLog("S-a depasit timpul alocat. Time left: %d\n", asLoggedInt(left));
+    return false;
+  }
+  if (outOfMemory) {
+    debugLog("Memoria arborelui s-a umplut (%d MiB); cautarea se opreste.\n",
+             asLoggedInt(static_cast<int64_t>(peakBytes() >> 20)));
+    return false;
+  }
+  return true;
+}
+
+char* MoveTree::announceChoice(int32_t chosen) {
+  const uint8_t colour = joc.gameColor;
+  mnod* child = root->children[chosen];
+  debugLog("S-a ales poz %d cu aux %d din nr total copii root %d si valoarea %d\n", chosen,
+           lastScore, root->childCount, lastScore);
+  char* san = root->board.getSANofMove(colour, child->from, child->to, child->piece);
+  debugLog("S-a ales nodul %d varianta %d(%d -> %d) adica %s:\n", chosen, child->piece, child->from,
+           child->to, san);
+  child->board.printBoard();
+  return san;
+}
+
+char* MoveTree::IterativeDeepening(int64_t budget) {
+  // 1-3. The root is a copy of the game position, searched for the engine.
+  const uint8_t colour = joc.gameColor;
+  startClock = platform::clockMs();
+  root = creareNod();
+  if (root == nullptr) return nullptr;
+  root->board = joc.currentBoard;
+  root->parent = nullptr;
+  // 4. Set once for both levels.
+  timedOut = false;
+  searching = 1;
+  int32_t chosen = 0;
+  // 5. Level 4, then level 5 on the same tree.
+  for (int32_t level = FIRST_LEVEL; level <= finalLevel; ++level) {
+    debugLog("Starting Iterative deepening with duration %d for level %d\n",
+             asLoggedInt(remainingMs(budget)), level);
+    const int32_t r = NegaScout(root, -SEARCH_BOUND, SEARCH_BOUND, colour, level - 1, budget);
+    debugLog("S-a ales pozitia %d \n", r);
+    if (r == ROOT_CHECKMATED || r == ROOT_STALEMATED) {
+      concedeWithoutMove(r);
+      return nullptr;
+    }
+    debugLog("S-a ales pozitia %d \n", r);
+    if (!timedOut) chosen = r;
+    if (!closeLevel(level, budget)) break;
+  }
+  // 6-9. The chosen child in SAN, on the position before the move.
+  if (root->childCount == 0) return nullptr;
+  return announceChoice(chosen);
+}

@@ -1,0 +1,216 @@
+// search and bench: the search's subcommands.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+
+#include "Commands.h"
+#include "board/LegalMoves.h"
+#include "driver/DebugLog.h"
+#include "driver/Game.h"
+#include "search/MoveTree.h"
+
+namespace {
+
+constexpr long long DEFAULT_SEED = 1;
+// A budget no search of two levels comes near: the search runs to its end.
+constexpr int64_t UNLIMITED_MS = std::numeric_limits<int64_t>::max() / 4;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+// The debug log goes to `file` while this lives.
+class LogTo {
+public:
+  explicit LogTo(FILE* file) : previous(debug_file) { debug_file = file; }
+  ~LogTo() { debug_file = previous; }
+  LogTo(const LogTo&) = delete;
+  LogTo& operator=(const LogTo&) = delete;
+
+private:
+  FILE* previous;
+};
+
+bool hasLegalMove(const ChessBoard& board, uint8_t colour) {
+  bool found = false;
+  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard&) {
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+// What one search did.
+struct SearchRun {
+  std::string san; // empty when the search gave no move
+  long long nodes = 0;
+  size_t peakBytes = 0;
+  double searchMs = 0, disposeMs = 0;
+  bool levelFiveDone = false, outOfMemory = false;
+};
+
+// Searches `position` for its side to move as the engine would (joc holds
+// the position and the colour), then frees the tree.
+SearchRun runSearch(const FenPosition& position, unsigned seed, int64_t budget, int finalLevel) {
+  joc.currentBoard = position.board;
+  joc.gameColor = position.sideToMove;
+  std::srand(seed);
+  SearchRun run;
+  MoveTree tree;
+  tree.finalLevel = finalLevel;
+  const auto start = std::chrono::steady_clock::now();
+  char* san = tree.IterativeDeepening(budget);
+  run.searchMs = msSince(start);
+  run.san = san != nullptr ? san : "";
+  std::free(san);
+  run.nodes = tree.nodesCreated;
+  run.peakBytes = tree.peakBytes();
+  run.levelFiveDone = finalLevel == 5 && !tree.timedOut;
+  run.outOfMemory = tree.outOfMemory;
+  const auto freeStart = std::chrono::steady_clock::now();
+  if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
+  run.disposeMs = msSince(freeStart);
+  return run;
+}
+
+struct SearchOptions {
+  long long seed = DEFAULT_SEED;
+  long long budget = -1; // none given: unlimited
+  long long levelMax = 5;
+  std::string logPath;
+};
+
+bool readSearchOptions(const Args& args, SearchOptions& options, std::ostream& err) {
+  for (size_t i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return err << "vornkel-dev: " << args[i] << " needs a value\n", false;
+    const std::string& name = args[i];
+    const std::string& value = args[i + 1];
+    if (name == "--seed") {
+      if (!readCount(value, "--seed", options.seed, err)) return false;
+    } else if (name == "--budget") {
+      if (!readCount(value, "--budget", options.budget, err)) return false;
+    } else if (name == "--level-max") {
+      if (!readCount(value, "--level-max", options.levelMax, err)) return false;
+      if (options.levelMax != 4 && options.levelMax != 5)
+        return err << "vornkel-dev: --level-max must be 4 or 5\n", false;
+    } else if (name == "--log") {
+      options.logPath = value;
+    } else {
+      return err << "vornkel-dev: unknown option '" << name << "'\n", false;
+    }
+  }
+  return true;
+}
+
+const char* const SEARCH_USAGE =
+    "usage: vornkel-dev search FEN [--seed N] [--budget MS] [--level-max 4|5] [--log FILE]\n";
+
+// One position of the bench suite.
+struct BenchCase {
+  const char* name;
+  const char* fen;
+};
+
+const BenchCase BENCH_SUITE[] = {
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+    {"after e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
+    {"italian", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3"},
+    {"najdorf", "rnbqkb1r/1p2pppp/p2p1n2/8/3NP3/2N5/PPP2PPP/R1BQKB1R w KQkq - 0 6"},
+    {"queen's gambit", "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4"},
+    {"french", "rnbqkbnr/ppp2ppp/4p3/3p4/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3"},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+    {"italian castled", "r1bq1rk1/pppp1ppp/2n2n2/2b1p3/2B1P3/2NP1N2/PPP2PPP/R1BQ1RK1 w - - 0 1"},
+    {"chigorin", "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 b - - 0 13"},
+    {"hedgehog", "2rq1rk1/pb1nbppp/1p2pn2/2pp4/2PP4/1PN1PN2/PB2BPPP/2RQ1RK1 w - - 0 11"},
+    {"pins", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"},
+    {"open centre", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"},
+    {"wac 1", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1"},
+    {"wac 3", "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN b - - 0 1"},
+    {"wac 4", "r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1"},
+    {"scholar's mate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"},
+    {"hanging queen", "rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3"},
+    {"back rank", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"},
+    {"rook ending", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
+    {"wac 2", "8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b - - 0 1"},
+    {"rook and pawns", "8/5pk1/6p1/8/1R6/6P1/5PK1/r7 w - - 0 1"},
+    {"pawn ending", "8/8/4k3/8/3PK3/8/8/8 w - - 0 1"},
+    {"bishop ending", "8/3k4/2p1p3/1pPpPp2/1P1P1P2/3K4/4B3/8 w - - 0 1"},
+    {"queen against rook", "8/8/8/3k4/8/8/2KQ4/7r w - - 0 1"},
+};
+
+constexpr unsigned BENCH_SEED = 20261221;
+constexpr double LEVEL_FIVE_TARGET_MS = 2000;
+
+void printBenchRow(std::ostream& out, const char* name, const SearchRun& run) {
+  const double perSecond = run.searchMs > 0 ? run.nodes / (run.searchMs / 1000) : 0;
+  const double perNode = run.nodes > 0 ? double(run.peakBytes) / run.nodes : 0;
+  out << std::left << std::setw(20) << name << std::right << std::setw(11) << run.nodes
+      << std::setw(10) << std::fixed << std::setprecision(0) << run.searchMs << std::setw(12)
+      << perSecond << std::setw(13) << run.peakBytes << std::setw(8) << std::setprecision(1)
+      << perNode << std::setw(9) << run.disposeMs << "  " << std::setw(6) << std::left
+      << (run.san.empty() ? "-" : run.san) << (run.levelFiveDone ? "" : " (level 5 not done)")
+      << (run.outOfMemory ? " (memory cap)" : "") << std::right << "\n";
+}
+
+} // namespace
+
+int searchCommand(const Args& args, std::ostream& out, std::ostream& err) {
+  FenPosition position;
+  SearchOptions options;
+  if (args.empty()) return err << SEARCH_USAGE, 2;
+  if (!readFen(args[0], position, err) || !readSearchOptions(args, options, err)) return 2;
+  if (!hasLegalMove(position.board, position.sideToMove)) {
+    const ChessBoard& b = position.board;
+    const bool mated = b.isCheck(position.sideToMove, b.kingSquare(position.sideToMove)) != 0;
+    out << (mated ? "(none: checkmated)" : "(none: stalemated)") << "\n";
+    return 0;
+  }
+  FILE* log = stderr;
+  if (!options.logPath.empty() && (log = std::fopen(options.logPath.c_str(), "w")) == nullptr)
+    return err << "vornkel-dev: cannot write the log '" << options.logPath << "'\n", 2;
+  SearchRun run;
+  {
+    LogTo redirect(log);
+    const int64_t budget = options.budget < 0 ? UNLIMITED_MS : options.budget;
+    run = runSearch(position, static_cast<unsigned>(options.seed), budget,
+                    static_cast<int>(options.levelMax));
+  }
+  if (log != stderr) std::fclose(log);
+  err << "search: " << run.nodes << " nodes in " << static_cast<long long>(run.searchMs)
+      << " ms, peak " << run.peakBytes << " bytes, freed in " << std::fixed << std::setprecision(1)
+      << run.disposeMs << " ms" << (run.outOfMemory ? ", memory cap" : "") << "\n";
+  out << (run.san.empty() ? "(none)" : run.san) << "\n";
+  return 0;
+}
+
+int benchCommand(const Args& args, std::ostream& out, std::ostream& err) {
+  if (!args.empty()) return err << "usage: vornkel-dev bench\n", 2;
+  out << std::left << std::setw(20) << "position" << std::right << std::setw(11) << "nodes"
+      << std::setw(10) << "ms" << std::setw(12) << "nodes/s" << std::setw(13) << "peak bytes"
+      << std::setw(8) << "B/node" << std::setw(9) << "free ms"
+      << "  move\n";
+  SearchRun total;
+  int withinTarget = 0, positions = 0;
+  for (const BenchCase& c : BENCH_SUITE) {
+    FenPosition position;
+    if (!readFen(c.fen, position, err)) return 2;
+    LogTo silence(nullptr);
+    const SearchRun run = runSearch(position, BENCH_SEED, UNLIMITED_MS, 5);
+    printBenchRow(out, c.name, run);
+    total.nodes += run.nodes;
+    total.searchMs += run.searchMs;
+    total.disposeMs += run.disposeMs;
+    total.peakBytes += run.peakBytes;
+    if (run.levelFiveDone && run.searchMs <= LEVEL_FIVE_TARGET_MS) ++withinTarget;
+    ++positions;
+  }
+  total.levelFiveDone = true;
+  printBenchRow(out, "total", total);
+  out << "level 5 within 2 s: " << withinTarget << " of " << positions << " positions\n";
+  out << "bench signature: " << total.nodes << " nodes\n";
+  return 0;
+}
