@@ -74,7 +74,8 @@ inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit)
     }
   }
   if (capturesOnly) return;
-  for (bool kingSide : {false, true}) {
+  constexpr bool QUEEN_SIDE_FIRST[2] = {false, true};
+  for (bool kingSide : QUEEN_SIDE_FIRST) {
     if (!castledPosition(b, colour, kingSide, scratch)) continue;
     const int kingTo = legal_detail::CASTLING[colour][kingSide ? 1 : 0].kingTo;
     if (!visit(kingSide ? CASTLE_KING_SIDE : CASTLE_QUEEN_SIDE, kingTo, KING,

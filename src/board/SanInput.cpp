@@ -99,6 +99,13 @@ void applyCastling(ChessBoard& b, const char* text, uint8_t colour) {
   const int kingTo = base + (kingSide ? 6 : 2);
   const int rookFrom = base + (kingSide ? 7 : 0);
   const int rookTo = base + (kingSide ? 5 : 3);
+  // Only where king and rook stand ready with nothing between them, so a
+  // castling text can never put two pieces on one square.
+  const uint64_t between =
+      kingSide ? bit(base + 5) | bit(base + 6) : bit(base + 1) | bit(base + 2) | bit(base + 3);
+  if (b.board(colour, KING) != bit(base + 4) || !(b.board(colour, ROOK) & bit(rookFrom)) ||
+      (b.getAllBoard() & between))
+    return;
   b.board(colour, KING) = bit(kingTo);
   uint64_t& rooks = b.board(colour, ROOK);
   rooks = (rooks & ~bit(rookFrom)) | bit(rookTo);
@@ -128,6 +135,11 @@ int chooseOrigin(const ChessBoard& b, uint8_t colour, uint8_t piece, uint64_t ca
     if (keepsKingSafe(b, colour, piece, from, to)) return from;
   }
   return Tools::bitScan(candidates);
+}
+
+// A move may end on an empty square or on an enemy piece other than the king.
+bool mayLandOn(const ChessBoard& b, uint8_t colour, int to) {
+  return !(b.getAllBoardOf(colour) & bit(to)) && !(b.board(1 - colour, KING) & bit(to));
 }
 
 constexpr uint64_t FILE_A = 0x0101010101010101ULL;
@@ -164,7 +176,10 @@ void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour,
     capture = true;
     to = squareAt(t, length, 2);
   }
-  if (to < 0) return;
+  if (to < 0 || !mayLandOn(b, colour, to)) return;
+  // A capture written without "x" still takes what stands there.
+  const bool writtenCapture = capture;
+  if (b.getAllBoardOf(1 - colour) & bit(to)) capture = true;
 
   const uint64_t candidates = b.getPseudoMoves(to, piece) & b.board(colour, piece);
   if (!candidates) return;
@@ -172,7 +187,7 @@ void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour,
   const uint8_t enemy = 1 - colour;
   if (!movers) {
     // A rank-named capture whose piece is not there still takes the target.
-    if (disambiguated && capture && isRank(c1)) removeEnemyOn(b, enemy, to);
+    if (disambiguated && writtenCapture && isRank(c1)) removeEnemyOn(b, enemy, to);
     return;
   }
   const int from = chooseOrigin(b, colour, piece, movers, to);
@@ -201,17 +216,17 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
 
   if (length == 2 || (length == 3 && isSign(t[2]))) { // push: e4
     const int to = squareAt(t, length, 0);
-    if (to < 0) return;
+    if (to < 0 || (b.getAllBoard() & bit(to))) return;
     int from = to + back;
     if (from < 0 || from > 63) return;
-    if (!(pawns & bit(from))) from += back;
+    if (!(pawns & bit(from)) && !(b.getAllBoard() & bit(from))) from += back;
     if (from < 0 || from > 63 || !(pawns & bit(from))) return;
     pawns = (pawns & ~bit(from)) | bit(to);
     return;
   }
   if (shortForm && t[1] == 'x') { // capture: exd5, en passant included
     const int to = squareAt(t, length, 2);
-    if (to < 0 || !isFile(t[0])) return;
+    if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return;
     const int from = pawnCaptureOrigin(t[0], t[2], to, colour);
     if (from < 0 || !(pawns & bit(from))) return;
     pawns = (pawns & ~bit(from)) | bit(to);
@@ -221,7 +236,7 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
   }
   if (shortForm) { // push with promotion: e8=Q
     const int to = squareAt(t, length, 0);
-    if (to < 0) return;
+    if (to < 0 || (b.getAllBoard() & bit(to))) return;
     const int from = to + back;
     if (from < 0 || from > 63 || !(pawns & bit(from))) return;
     pawns &= ~bit(from);
@@ -230,7 +245,7 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
   }
   if (length >= 6) { // capture with promotion: exd8=Q
     const int to = squareAt(t, length, 2);
-    if (to < 0 || !isFile(t[0])) return;
+    if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return;
     const int from = pawnCaptureOrigin(t[0], t[2], to, colour);
     if (from < 0 || !(pawns & bit(from))) return;
     pawns &= ~bit(from);

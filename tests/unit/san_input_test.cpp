@@ -109,3 +109,31 @@ TEST(SanInput, RankNamedCaptureWithoutItsPieceStillTakes) {
   EXPECT_EQ(b.board(WHITE, ROOK), sq("e1"));
   EXPECT_EQ(b.board(BLACK, PAWN), 0u);
 }
+
+TEST(SanInput, IllegalMovesNeverPutTwoPiecesOnASquare) {
+  const SanCase unchanged[] = {
+      // castling where king and rook do not stand ready, or something is between
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", "O-O", WHITE, ""},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq -", "O-O-O", BLACK, ""},
+      {"r3k2r/8/8/8/8/8/8/R4K1R w - -", "O-O", WHITE, ""},
+      {"r3k2r/8/8/8/8/8/8/R3K3 w - -", "O-O", WHITE, ""},
+      // onto an own piece, or onto the enemy king
+      {"4k3/8/8/8/8/5P2/8/4K1N1 w - -", "Nf3", WHITE, ""},
+      {"8/8/8/8/8/5k2/8/4K1N1 w - -", "Nxf3", WHITE, ""},
+      {"4k3/8/8/8/8/8/4P3/4K3 w - -", "Ke2", WHITE, ""},
+      // pawn pushes and promotions onto occupied squares
+      {"4k3/8/8/8/8/4n3/4P3/4K3 w - -", "e3", WHITE, ""},
+      {"4k3/8/8/8/4n3/8/4P3/4K3 w - -", "e4", WHITE, ""},
+      {"3nk3/3P4/8/8/8/8/8/4K3 w - -", "d8=Q", WHITE, ""},
+      {"3k4/4P3/8/8/8/8/8/4K3 w - -", "exd8=Q", WHITE, ""},
+  };
+  for (const SanCase& c : unchanged) {
+    ChessBoard b = boardOf(c.fen);
+    const ChessBoard before = b;
+    b.updateBoard(c.san, c.colour);
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(b.boards[i], before.boards[i]) << c.fen << " + " << c.san;
+  }
+  // a capture written without "x" takes what stands on the target
+  expectApplies({"4k3/8/8/8/8/5p2/8/4K1N1 w - -", "Nf3", WHITE, "4k3/8/8/8/8/5N2/8/4K3 -"});
+}
