@@ -20,12 +20,12 @@
 //                                          per enemy pawn diagonally ahead of it
 //  13  castling                            +40 own castled, else -40 opponent castled
 #include "board/ChessBoard.h"
+#include "eval/SlidingAttacks.h"
 
 namespace {
 
-using board_detail::bishopAttacks;
-using board_detail::bit;
-using board_detail::rookAttacks;
+using sliding::bishopAttacks;
+using sliding::rookAttacks;
 
 constexpr uint64_t FILE_A = 0x0101010101010101ULL;
 constexpr uint64_t FILE_H = FILE_A << 7;
@@ -58,29 +58,48 @@ int32_t popCount(uint64_t b) {
   return static_cast<int32_t>((b * 0x0101010101010101ULL) >> 56);
 }
 
-int32_t highestSquare(uint64_t b) {
-  int32_t square = 0;
-  for (int32_t step = 32; step > 0; step /= 2)
-    if (b >> (square + step)) square += step;
-  return square;
-}
-
-// What every term of one side needs, read once from the position.
+// One side's pieces and what its knights, bishops, queens and rooks attack.
+// Attacks are symmetric, so a square in `knights` (say) is one from which a
+// knight of the side would be found by getPseudoMoves from that square.
 struct Side {
   uint8_t colour;
-  const uint64_t* own;   // the side's six boards, by piece code
-  const uint64_t* enemy; // the opponent's six boards
-  uint64_t ownAll, enemyAll, occupied;
+  const uint64_t* pieces; // the side's six boards, by piece code
+  uint64_t all;
+  uint64_t knights, bishops, queens, rooks; // attack sets, per kind
+  int32_t emptyDestinations;                // term 2, counted piece by piece
+  int32_t shutInBishops;                    // term 3
 };
 
-Side sideOf(const ChessBoard& b, uint8_t colour) {
-  Side s;
+// Terms 2 and 3 are counted while the attack sets are gathered.
+Side sideOf(const ChessBoard& b, uint8_t colour, uint64_t occupied) {
+  Side s{};
   s.colour = colour;
-  s.own = &b.boards[colour * 6];
-  s.enemy = &b.boards[(1 - colour) * 6];
-  s.ownAll = b.getAllBoardOf(colour);
-  s.enemyAll = b.getAllBoardOf(static_cast<uint8_t>(1 - colour));
-  s.occupied = s.ownAll | s.enemyAll;
+  s.pieces = &b.boards[colour * 6];
+  s.all = b.getAllBoardOf(colour);
+  const uint64_t empty = ~occupied;
+  for (uint64_t set = s.pieces[KNIGHT]; set; set &= set - 1) {
+    const uint64_t attacks = KNIGHT_MOVES[Tools::bitScan(set)];
+    s.knights |= attacks;
+    s.emptyDestinations += popCount(attacks & empty);
+  }
+  for (uint64_t set = s.pieces[BISHOP]; set; set &= set - 1) {
+    const uint64_t attacks = bishopAttacks(Tools::bitScan(set), occupied);
+    s.bishops |= attacks;
+    const int32_t free = popCount(attacks & empty);
+    s.emptyDestinations += free;
+    if (free == 0) ++s.shutInBishops;
+  }
+  for (uint64_t set = s.pieces[QUEEN]; set; set &= set - 1) {
+    const int32_t square = Tools::bitScan(set);
+    const uint64_t attacks = rookAttacks(square, occupied) | bishopAttacks(square, occupied);
+    s.queens |= attacks;
+    s.emptyDestinations += popCount(attacks & empty);
+  }
+  for (uint64_t set = s.pieces[ROOK]; set; set &= set - 1) {
+    const uint64_t attacks = rookAttacks(Tools::bitScan(set), occupied);
+    s.rooks |= attacks;
+    s.emptyDestinations += popCount(attacks & empty);
+  }
   return s;
 }
 
@@ -102,79 +121,47 @@ int32_t materialOf(const ChessBoard& b, uint8_t colour, uint64_t skip) {
   return sum;
 }
 
-// Terms 2 and 3: empty destinations of the minor and major pieces, and the
-// bishops that have none.
-int32_t mobilityAndShutInBishops(const Side& s) {
-  const uint64_t empty = ~s.occupied;
-  int32_t emptySquares = 0, score = 0;
-  for (uint64_t set = s.own[KNIGHT]; set; set &= set - 1)
-    emptySquares += popCount(KNIGHT_MOVES[Tools::bitScan(set)] & empty);
-  for (uint64_t set = s.own[BISHOP]; set; set &= set - 1) {
-    const int32_t free = popCount(bishopAttacks(Tools::bitScan(set), s.occupied) & empty);
-    emptySquares += free;
-    if (free == 0) score += SHUT_IN_BISHOP;
-  }
-  for (uint64_t set = s.own[QUEEN]; set; set &= set - 1) {
-    const int32_t square = Tools::bitScan(set);
-    emptySquares +=
-        popCount((rookAttacks(square, s.occupied) | bishopAttacks(square, s.occupied)) & empty);
-  }
-  for (uint64_t set = s.own[ROOK]; set; set &= set - 1)
-    emptySquares += popCount(rookAttacks(Tools::bitScan(set), s.occupied) & empty);
-  return score + MOBILITY_PER_SQUARE * emptySquares;
-}
-
-// Terms 4 and 5.
-int32_t pairs(const Side& s) {
-  int32_t score = 0;
-  if (popCount(s.own[BISHOP]) == 2) score += BISHOP_PAIR;
-  if (popCount(s.own[KNIGHT]) == 2) score += KNIGHT_PAIR;
+// Terms 2 to 5.
+int32_t piecesTerms(const Side& s) {
+  int32_t score = MOBILITY_PER_SQUARE * s.emptyDestinations + SHUT_IN_BISHOP * s.shutInBishops;
+  if (popCount(s.pieces[BISHOP]) == 2) score += BISHOP_PAIR;
+  if (popCount(s.pieces[KNIGHT]) == 2) score += KNIGHT_PAIR;
   return score;
 }
 
 // Squares attacked by the colour's pawns: for each of them, a pawn of that
-// colour stands diagonally behind it.
+// colour stands diagonally behind it, on a neighbouring file.
 uint64_t pawnAttacks(uint8_t colour, uint64_t pawns) {
   if (colour == WHITE) return (pawns & ~FILE_A) << 7 | (pawns & ~FILE_H) << 9;
   return (pawns & ~FILE_H) >> 7 | (pawns & ~FILE_A) >> 9;
 }
 
-// Term 6 for the pawn on `square`: an enemy pawn right ahead of it and no
-// enemy piece among its destinations.
-bool isBlocked(const ChessBoard& b, const Side& s, int32_t square) {
-  const int32_t ahead = s.colour == WHITE ? square + 8 : square - 8;
-  if (ahead < 0 || ahead > 63 || !(s.enemy[PAWN] & bit(ahead))) return false;
-  return (b.getPieceMoves(square, PAWN, s.colour) & s.enemyAll) == 0;
+// Term 6: pawns with an enemy pawn right ahead and no capture among their
+// destinations (a pawn on its last rank has no square ahead and no capture).
+int32_t blockedPawns(const Side& s, const Side& enemy) {
+  const uint64_t pawns = s.pieces[PAWN];
+  const uint64_t facing =
+      s.colour == WHITE ? pawns & (enemy.pieces[PAWN] >> 8) : pawns & (enemy.pieces[PAWN] << 8);
+  if (!facing) return 0;
+  const uint64_t capturing =
+      s.colour == WHITE ? pawns & (((enemy.all >> 9) & ~FILE_H) | ((enemy.all >> 7) & ~FILE_A))
+                        : pawns & (((enemy.all << 7) & ~FILE_H) | ((enemy.all << 9) & ~FILE_A));
+  return BLOCKED_PAWN * popCount(facing & ~capturing);
 }
 
-// Term 7 for a pawn that no pawn of its side defends: a knight, bishop,
-// queen or rook of the side may still reach its square.
-bool isDefendedByPiece(const Side& s, int32_t square) {
-  if (KNIGHT_MOVES[square] & s.own[KNIGHT]) return true;
-  const uint64_t diagonals = bishopAttacks(square, s.occupied);
-  const uint64_t lines = rookAttacks(square, s.occupied);
-  return (diagonals & s.own[BISHOP]) || ((diagonals | lines) & s.own[QUEEN]) ||
-         (lines & s.own[ROOK]);
-}
-
-// Terms 6 and 7, pawn by pawn.
-int32_t blockedAndUnprotectedPawns(const ChessBoard& b, const Side& s) {
-  const uint64_t defendedByPawns = pawnAttacks(s.colour, s.own[PAWN]);
-  int32_t score = 0;
-  for (uint64_t set = s.own[PAWN]; set; set &= set - 1) {
-    const int32_t square = Tools::bitScan(set);
-    if (isBlocked(b, s, square)) score += BLOCKED_PAWN;
-    if (!(defendedByPawns & bit(square)) && !isDefendedByPiece(s, square))
-      score += UNPROTECTED_PAWN;
-  }
-  return score;
+// Term 7: a pawn is defended by a pawn diagonally behind it or by a knight,
+// bishop, queen or rook of its side; the king defends nothing.
+int32_t unprotectedPawns(const Side& s) {
+  const uint64_t defended =
+      pawnAttacks(s.colour, s.pieces[PAWN]) | s.knights | s.bishops | s.queens | s.rooks;
+  return UNPROTECTED_PAWN * popCount(s.pieces[PAWN] & ~defended);
 }
 
 // Term 8.
 int32_t doubledPawns(const Side& s) {
   int32_t score = 0;
   for (int32_t file = 0; file < 8; ++file) {
-    const int32_t n = popCount(s.own[PAWN] & (FILE_A << file));
+    const int32_t n = popCount(s.pieces[PAWN] & (FILE_A << file));
     if (n >= 2) score += DOUBLED_PAWN_EACH * n;
   }
   return score;
@@ -183,7 +170,7 @@ int32_t doubledPawns(const Side& s) {
 // Term 9. The walk up a file starts on the side's second rank; the number
 // of squares passed before its first pawn is how far that pawn advanced.
 int32_t kingsidePawns(const Side& s) {
-  const uint64_t walked = s.own[PAWN] & (s.colour == WHITE ? ~RANK_1 : ~RANK_8);
+  const uint64_t walked = s.pieces[PAWN] & (s.colour == WHITE ? ~RANK_1 : ~RANK_8);
   int32_t score = 0;
   bool anyPawn = false;
   for (int32_t file = FIRST_KINGSIDE_FILE; file < 8; ++file) {
@@ -191,7 +178,7 @@ int32_t kingsidePawns(const Side& s) {
     if (!pawns) continue;
     anyPawn = true;
     const int32_t passed =
-        s.colour == WHITE ? Tools::bitScan(pawns) / 8 - 1 : 6 - highestSquare(pawns) / 8;
+        s.colour == WHITE ? Tools::bitScan(pawns) / 8 - 1 : 6 - sliding::highestBit(pawns) / 8;
     if (passed > KINGSIDE_WALK_ALLOWED) score += ADVANCED_KINGSIDE_PAWN;
   }
   return anyPawn ? score : score + NO_KINGSIDE_PAWNS;
@@ -199,7 +186,7 @@ int32_t kingsidePawns(const Side& s) {
 
 // Term 10: the two rooks on the lowest squares.
 int32_t rookPair(const Side& s) {
-  const uint64_t rooks = s.own[ROOK];
+  const uint64_t rooks = s.pieces[ROOK];
   if (popCount(rooks) < 2) return 0;
   const int32_t first = Tools::bitScan(rooks);
   const int32_t second = Tools::bitScan(rooks & (rooks - 1));
@@ -208,20 +195,17 @@ int32_t rookPair(const Side& s) {
 
 // Term 11. Without a king the bit scan's square for an empty set is used.
 int32_t exposedKing(const Side& s) {
-  const int32_t king = Tools::bitScan(s.own[KING]);
-  return popCount(KING_MOVES[king] & ~s.ownAll) > 3 ? EXPOSED_KING : 0;
+  const int32_t king = Tools::bitScan(s.pieces[KING]);
+  return popCount(KING_MOVES[king] & ~s.all) > 3 ? EXPOSED_KING : 0;
 }
 
 // Term 12 for the queen on `square`: a knight, bishop or queen attacking it
 // costs once; otherwise each enemy pawn among its destinations that stands
 // on square + 7 or + 9 (white) or square - 7 or - 9 (black) costs.
-int32_t queenThreat(const Side& s, int32_t square) {
-  const uint64_t diagonals = bishopAttacks(square, s.occupied);
-  const uint64_t lines = rookAttacks(square, s.occupied);
-  if ((KNIGHT_MOVES[square] & s.enemy[KNIGHT]) || (diagonals & s.enemy[BISHOP]) ||
-      ((diagonals | lines) & s.enemy[QUEEN]))
-    return THREATENED_QUEEN;
-  const uint64_t pawnsInReach = (diagonals | lines) & ~s.ownAll & s.enemy[PAWN];
+int32_t queenThreat(const Side& s, const Side& enemy, int32_t square, uint64_t occupied) {
+  if ((enemy.knights | enemy.bishops | enemy.queens) & (1ULL << square)) return THREATENED_QUEEN;
+  const uint64_t reach = rookAttacks(square, occupied) | bishopAttacks(square, occupied);
+  const uint64_t pawnsInReach = reach & ~s.all & enemy.pieces[PAWN];
   const int32_t near = s.colour == WHITE ? square + 7 : square - 7;
   const int32_t far = s.colour == WHITE ? square + 9 : square - 9;
   int32_t score = 0;
@@ -232,18 +216,17 @@ int32_t queenThreat(const Side& s, int32_t square) {
   return score;
 }
 
-int32_t threatenedQueens(const Side& s) {
+int32_t threatenedQueens(const Side& s, const Side& enemy, uint64_t occupied) {
   int32_t score = 0;
-  for (uint64_t set = s.own[QUEEN]; set; set &= set - 1)
-    score += queenThreat(s, Tools::bitScan(set));
+  for (uint64_t set = s.pieces[QUEEN]; set; set &= set - 1)
+    score += queenThreat(s, enemy, Tools::bitScan(set), occupied);
   return score;
 }
 
 // Terms 2 to 12 for one side, from its own point of view.
-int32_t positionalTerms(const ChessBoard& b, uint8_t colour) {
-  const Side s = sideOf(b, colour);
-  return mobilityAndShutInBishops(s) + pairs(s) + blockedAndUnprotectedPawns(b, s) +
-         doubledPawns(s) + kingsidePawns(s) + rookPair(s) + exposedKing(s) + threatenedQueens(s);
+int32_t positionalTerms(const Side& s, const Side& enemy, uint64_t occupied) {
+  return piecesTerms(s) + blockedPawns(s, enemy) + unprotectedPawns(s) + doubledPawns(s) +
+         kingsidePawns(s) + rookPair(s) + exposedKing(s) + threatenedQueens(s, enemy, occupied);
 }
 
 // Term 13: having castled outweighs the opponent's castling.
@@ -259,8 +242,10 @@ int32_t castling(uint8_t flags, uint8_t colour) {
 
 int32_t ChessBoard::evaluateBoard(uint8_t colour) const {
   const uint8_t other = static_cast<uint8_t>(1 - colour);
-  const int32_t material =
-      materialOf(*this, colour, 0) - materialOf(*this, other, getAllBoardOf(colour));
-  return material + positionalTerms(*this, colour) - positionalTerms(*this, other) +
+  const uint64_t occupied = getAllBoard();
+  const Side own = sideOf(*this, colour, occupied);
+  const Side enemy = sideOf(*this, other, occupied);
+  const int32_t material = materialOf(*this, colour, 0) - materialOf(*this, other, own.all);
+  return material + positionalTerms(own, enemy, occupied) - positionalTerms(enemy, own, occupied) +
          castling(getFlags(), colour);
 }
