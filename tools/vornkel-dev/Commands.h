@@ -23,6 +23,8 @@ int perftCommand(const Args& args, std::ostream& out, std::ostream& err);
 int movesCommand(const Args& args, std::ostream& out, std::ostream& err);
 int applyCommand(const Args& args, std::ostream& out, std::ostream& err);
 int batchCommand(const Args& args, std::ostream& out, std::ostream& err);
+int keysCommand(const Args& args, std::ostream& out, std::ostream& err);
+int bookCommand(const Args& args, std::ostream& out, std::ostream& err);
 int searchCommand(const Args& args, std::ostream& out, std::ostream& err);
 int benchCommand(const Args& args, std::ostream& out, std::ostream& err);
 

@@ -21,6 +21,13 @@ const Command COMMANDS[] = {
      searchCommand},
     {"bench", "bench                searches a fixed suite to level 5, prints speed and memory",
      benchCommand},
+    {"keys", "keys DIR             writes the key files random1.bin and random2.bin into DIR",
+     keysCommand},
+    {"book",
+     "book build [--plies N] SOURCE OUT   compiles opening lines (own notation or PGN)\n"
+     "  book dump [--squares] FILE          the lines of a book file, one per row\n"
+     "  book probe [--repeat N] [--trace] FEN   the book's candidates and choice",
+     bookCommand},
     {"help", "help                 this list", helpCommand},
 };
 

@@ -1,0 +1,162 @@
+// The book's entry point for the game: the engine's position goes in as
+// text, a book move comes back in SAN.
+#include <cstdlib>
+#include <cstring>
+
+#include "board/LegalMoves.h"
+#include "book/Book.h"
+#include "driver/DebugLog.h"
+
+namespace {
+
+constexpr const char* MISSING_KEYS = "Missing obliged file(s) RANDOM1.BIN and/or RANDOM2.BIN";
+constexpr char LETTERS[2][PIECE_KINDS + 1] = {"pnbqrk", "PNBQRK"};
+
+// Without its key files the engine cannot play: say so in the log, to the
+// front end (which shows it to the user) and on standard error, then stop.
+[[noreturn]] void stopForMissingKeys() {
+  debugLog("%s", MISSING_KEYS);
+  std::printf("tellusererror %s\n", MISSING_KEYS);
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", MISSING_KEYS);
+  std::exit(1);
+}
+
+// The letter board: 64 characters in placement-text order (a8 first), a
+// space for an empty square.
+int letterIndex(int square) { return (7 - square / 8) * 8 + square % 8; }
+
+void fillLetterBoard(const ChessBoard& board, char (&letters)[64]) {
+  std::memset(letters, ' ', sizeof letters);
+  for (uint8_t colour = BLACK; colour <= WHITE; ++colour)
+    for (uint8_t kind = PAWN; kind < PIECE_KINDS; ++kind)
+      for (uint64_t b = board.board(colour, kind); b; b &= b - 1)
+        letters[letterIndex(Tools::bitScan(b))] = LETTERS[colour][kind];
+}
+
+void writePositionText(const char (&letters)[64], uint8_t colour, char (&text)[200]) {
+  std::memset(text, 0, sizeof text);
+  char* out = text;
+  for (int row = 0; row < 8; ++row) {
+    int spaces = 0;
+    for (int column = 0; column < 8; ++column) {
+      const char c = letters[8 * row + column];
+      if (c == ' ') {
+        ++spaces;
+        continue;
+      }
+      if (spaces) *out++ = static_cast<char>('0' + spaces), spaces = 0;
+      *out++ = c;
+    }
+    if (spaces) *out++ = static_cast<char>('0' + spaces);
+    if (row < 7) *out++ = '/';
+  }
+  std::strcpy(out, colour == WHITE ? " w KQkq -" : " b KQkq -");
+}
+
+void logLookup(const Book& b) {
+  if (b.status != 0)
+    debugLog("Something went wrong, error-code %d", b.status);
+  else
+    debugLog("Move: %s-%s\nList:", b.moveFromText, b.moveToText);
+  for (int i = 0; i < b.candidateCount; ++i)
+    debugLog("%c%c-%c%c ", b.candidateFromFile[i], b.candidateFromRank[i], b.candidateToFile[i],
+             b.candidateToRank[i]);
+  debugLog("\n\n");
+}
+
+// The kind of the letter on square, whatever its colour; NO_PIECE for a space.
+uint8_t kindOfLetter(const char (&letters)[64], int square) {
+  const char c = static_cast<char>(letters[letterIndex(square)] | 0x20);
+  const char* at = c == ' ' ? nullptr : std::strchr(LETTERS[BLACK], c);
+  return at == nullptr ? NO_PIECE : static_cast<uint8_t>(at - LETTERS[BLACK]);
+}
+
+char* copyText(const char* text) {
+  const size_t size = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(size));
+  if (copy != nullptr) std::memcpy(copy, text, size);
+  return copy;
+}
+
+// The king's step from e1/e8 to the g or c file: 0 none, 1 king side, 2 queen side.
+int castlingOf(int from, int to, uint8_t kind) {
+  if (kind != KING) return 0;
+  if ((from == 4 && to == 6) || (from == 60 && to == 62)) return 1;
+  if ((from == 4 && to == 2) || (from == 60 && to == 58)) return 2;
+  return 0;
+}
+
+bool isBookEnPassant(const ChessBoard& board, uint8_t colour, int from, int to, uint8_t kind) {
+  if (kind != PAWN || (board.getAllBoard() & board_detail::bit(to)) != 0) return false;
+  const int forward = colour == WHITE ? 8 : -8;
+  const int fileStep = to % 8 - from % 8;
+  if ((fileStep != 1 && fileStep != -1) || to - from != forward + fileStep) return false;
+  const int beside = from + fileStep;
+  return (board.board(1 - colour, PAWN) & board_detail::bit(beside)) != 0;
+}
+
+} // namespace
+
+namespace book {
+
+int squareOfText(const char* text) {
+  if (text[0] < 'A' || text[0] > 'H' || text[1] < '1' || text[1] > '8') return -1;
+  return (text[1] - '1') * 8 + (text[0] - 'A');
+}
+
+bool isPlayableBookMove(const ChessBoard& board, uint8_t colour, int from, int to, uint8_t kind) {
+  if (isBookEnPassant(board, colour, from, to, kind)) return true;
+  bool found = false;
+  forEachLegalMove<false>(board, colour,
+                          [&](int legalFrom, int legalTo, uint8_t piece, const ChessBoard&) {
+                            if (legalFrom == CASTLE_KING_SIDE) legalFrom = legalTo - 2;
+                            if (legalFrom == CASTLE_QUEEN_SIDE) legalFrom = legalTo + 2;
+                            found = legalFrom == from && legalTo == to && piece == kind;
+                            return !found;
+                          });
+  return found;
+}
+
+char* sanOfBookMove(const ChessBoard& board, uint8_t colour, int from, int to, uint8_t kind) {
+  switch (castlingOf(from, to, kind)) {
+  case 1:
+    return copyText("O-O");
+  case 2:
+    return copyText("O-O-O");
+  default:
+    return board.getSANofMove(colour, from, to, kind);
+  }
+}
+
+} // namespace book
+
+char* Book::getNextMove(ChessBoard board, uint8_t colour) {
+  INITIALIZE();
+  if (status != 0) stopForMissingKeys();
+
+  char letters[64];
+  fillLetterBoard(board, letters);
+  writePositionText(letters, colour, positionText);
+  debugLog("%s\n", positionText);
+
+  FIND_OPENING();
+  logLookup(*this);
+  if (moveFromText[0] == '\0') return nullptr;
+
+  const int from = book::squareOfText(moveFromText), to = book::squareOfText(moveToText);
+  if (from < 0 || to < 0) return nullptr;
+  debugLog("Poz:%d-%d\n", (moveFromText[1] - '1') * 8, moveFromText[0] - 'A');
+  const uint8_t kind = kindOfLetter(letters, from);
+  debugLog("Piesa:%d\n", kind);
+  if (kind == NO_PIECE) return nullptr;
+  if (!(board.board(colour, kind) & board_detail::bit(from))) return nullptr;
+  if (!book::isPlayableBookMove(board, colour, from, to, kind)) return nullptr;
+
+  char* san = book::sanOfBookMove(board, colour, from, to, kind);
+  if (castlingOf(from, to, kind) != 0)
+    debugLog("SAN: %s", san);
+  else
+    debugLog("SAN:%s\n", san);
+  return san;
+}
