@@ -1,0 +1,51 @@
+// The texts of the protocol as the front ends send them and as the engine
+// answers, shared by the protocol tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace protocol_test {
+
+// What xboard and cutechess send first.
+inline const std::string HANDSHAKE = "xboard\nprotover 2\n";
+
+// xboard's answers to the features; the engine never waits for them.
+inline const std::string ACCEPTED =
+    "accepted myname\naccepted san\naccepted usermove\naccepted reuse\naccepted done\n";
+
+inline const std::string FEATURES = "feature myname=\"VornkelEngine\" san=1 usermove=1\n"
+                                    "feature reuse=0\n"
+                                    "feature done=1\n";
+
+inline const std::string WHITE_LOG = "VornkelDebugFile_WHITE.txt";
+inline const std::string BLACK_LOG = "VornkelDebugFile_BLACK.txt";
+inline const std::string PLAYING_WHITE = "VornkelEngine is playing WHITE\n";
+inline const std::string PLAYING_BLACK = "VornkelEngine is playing BLACK\n";
+inline const std::string MISSING_KEYS = "Missing obliged file(s) RANDOM1.BIN and/or RANDOM2.BIN";
+
+// The lines joined, each ended by "\n".
+inline std::string lines(const std::vector<std::string>& texts) {
+  std::string script;
+  for (const std::string& text : texts) script += text + "\n";
+  return script;
+}
+
+// Occurrences of `needle` in `text`.
+inline size_t countOf(const std::string& text, const std::string& needle) {
+  size_t count = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+    ++count;
+  return count;
+}
+
+// Names a parameterised test after its case's `name`.
+struct CaseName {
+  template <class Case> std::string operator()(const testing::TestParamInfo<Case>& testCase) const {
+    return testCase.param.name;
+  }
+};
+
+} // namespace protocol_test

@@ -1,0 +1,15 @@
+# Protocol tests: the real engine binary, run as a child process in a
+# temporary folder with its standard input scripted. Included from
+# tests/CMakeLists.txt.
+if(TARGET VornkelEngine)
+  file(GLOB PROTOCOL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/protocol/*.cpp)
+  add_executable(protocol_tests ${PROTOCOL_TEST_SOURCES})
+  target_link_libraries(protocol_tests PRIVATE GTest::gtest GTest::gtest_main)
+  # The engine's data files (key files and book) are made into engine/ by
+  # the build; each run copies the ones it needs into its own folder.
+  target_compile_definitions(
+    protocol_tests PRIVATE VORNKEL_ENGINE_BINARY="$<TARGET_FILE:VornkelEngine>"
+                           VORNKEL_ENGINE_DATA_DIR="${CMAKE_BINARY_DIR}/engine")
+  add_dependencies(protocol_tests VornkelEngine)
+  gtest_discover_tests(protocol_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()
