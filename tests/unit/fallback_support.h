@@ -1,0 +1,162 @@
+// Helpers for the tests of the search-free move pickers: positions put into
+// joc for a colour, the debug log captured, the draws of rand() counted, and
+// the engine's legal moves as a referee.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "board/ChessBoard.h"
+#include "board/Fen.h"
+#include "board/LegalMoves.h"
+#include "board/Tools.h"
+#include "driver/DebugLog.h"
+#include "driver/Game.h"
+#include "search/Mind.h"
+
+namespace fallback_test {
+
+inline int squareOf(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+inline uint64_t setOf(std::initializer_list<const char*> names) {
+  uint64_t set = 0;
+  for (const char* name : names) set |= 1ULL << squareOf(name);
+  return set;
+}
+
+inline ChessBoard positionOf(const std::string& fen) {
+  FenPosition position;
+  std::string error;
+  EXPECT_TRUE(parseFen(fen, position, error)) << fen << ": " << error;
+  return position.board;
+}
+
+inline bool samePosition(const ChessBoard& a, const ChessBoard& b) {
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.flags == b.flags;
+}
+
+// Puts a position and the engine's colour into joc while it lives.
+class PositionInJoc {
+public:
+  PositionInJoc(const std::string& fen, uint8_t colour)
+      : savedBoard(joc.currentBoard), savedColour(joc.gameColor), board(positionOf(fen)) {
+    joc.currentBoard = board;
+    joc.gameColor = colour;
+  }
+  PositionInJoc(const ChessBoard& position, uint8_t colour)
+      : savedBoard(joc.currentBoard), savedColour(joc.gameColor), board(position) {
+    joc.currentBoard = board;
+    joc.gameColor = colour;
+  }
+  ~PositionInJoc() {
+    joc.currentBoard = savedBoard;
+    joc.gameColor = savedColour;
+  }
+  PositionInJoc(const PositionInJoc&) = delete;
+  PositionInJoc& operator=(const PositionInJoc&) = delete;
+
+  // Whether joc still holds the position it was given.
+  bool unchanged() const { return samePosition(joc.currentBoard, board); }
+
+private:
+  ChessBoard savedBoard;
+  uint8_t savedColour;
+  ChessBoard board;
+};
+
+// Collects what is written to the debug log while it lives.
+class CapturedLog {
+public:
+  CapturedLog() : previous(debug_file), file(std::tmpfile()) { debug_file = file; }
+  ~CapturedLog() {
+    debug_file = previous;
+    if (file != nullptr) std::fclose(file);
+  }
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
+
+  std::string text() {
+    std::fflush(file);
+    std::rewind(file);
+    std::string all;
+    for (int c; (c = std::fgetc(file)) != EOF;) all += static_cast<char>(c);
+    return all;
+  }
+
+private:
+  FILE* previous;
+  FILE* file;
+};
+
+// The log text of one bitboard dump.
+inline std::string dumpOf(uint64_t set) {
+  CapturedLog log;
+  Tools::printBitBoard(set);
+  return log.text();
+}
+
+// The values rand() gives after srand(seed), from the index-th on.
+inline std::vector<int> randValues(unsigned seed, int index, int count) {
+  std::srand(seed);
+  for (int i = 0; i < index; ++i) std::rand();
+  std::vector<int> values;
+  for (int i = 0; i < count; ++i) values.push_back(std::rand());
+  return values;
+}
+
+// Runs `call` after srand(seed) and tells how many values of rand() it drew
+// (up to `limit`), by matching the values that follow.
+template <class Call> int drawsTakenBy(unsigned seed, int limit, Call&& call) {
+  std::srand(seed);
+  call();
+  std::vector<int> next;
+  for (int i = 0; i < 4; ++i) next.push_back(std::rand());
+  const std::vector<int> sequence = randValues(seed, 0, limit + 4);
+  for (int taken = 0; taken <= limit; ++taken)
+    if (std::equal(next.begin(), next.end(), sequence.begin() + taken)) return taken;
+  return -1;
+}
+
+struct Move {
+  int from, to;
+  unsigned piece;
+  bool operator==(const Move& other) const {
+    return std::tie(from, to, piece) == std::tie(other.from, other.to, other.piece);
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Move& m) {
+  return out << "{" << m.from << "->" << m.to << " piece " << m.piece << "}";
+}
+
+inline std::vector<Move> legalMoves(const ChessBoard& board, uint8_t colour) {
+  std::vector<Move> moves;
+  forEachLegalMove<false>(board, colour, [&](int from, int to, uint8_t piece, const ChessBoard&) {
+    moves.push_back({from, to, piece});
+    return true;
+  });
+  return moves;
+}
+
+inline bool isLegal(const ChessBoard& board, uint8_t colour, const Move& move) {
+  for (const Move& legal : legalMoves(board, colour))
+    if (legal == move) return true;
+  return false;
+}
+
+// Runs a picker on joc and returns the move it wrote with the kind it gave.
+template <class Picker> Move pick(Picker&& picker) {
+  int move[2] = {-100, -100};
+  const unsigned piece = picker(move);
+  return {move[0], move[1], piece};
+}
+
+} // namespace fallback_test
