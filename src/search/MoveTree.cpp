@@ -41,6 +41,7 @@ mnod* MoveTree::creareNod() {
   node->depth = 0;
   node->score = UNSCORED;
   ++nodesCreated;
+  ++detachedNodes;
   return node;
 }
 
@@ -71,6 +72,7 @@ void MoveTree::insertChild(mnod* parent, mnod* child, int32_t key) {
   parent->children[index] = child;
   ++parent->childCount;
   child->depth = static_cast<int16_t>(parent->depth + 1);
+  if (child->parent == nullptr) --detachedNodes;
   child->parent = parent;
 }
 
@@ -118,13 +120,23 @@ mnod* MoveTree::creareNivelAtac(mnod* node, uint8_t colour) { return expand<true
 
 void MoveTree::eliberareNod(mnod* node) {
   if (node->childCount != 0) return;
+  if (node->parent == nullptr) --detachedNodes;
   releaseSlots(node->children, node->capacity);
   node->~mnod();
   pool.release(node, sizeof(mnod));
   ++nodesFreed;
 }
 
+// Children before parents. The whole tree from its root needs no walk: when
+// nothing else lives in the pool, the pool gives all its memory back at once.
 void MoveTree::Dispose(mnod* node, int32_t depth) {
+  if (node == root && node->parent == nullptr && detachedNodes == 1 && pool.canReleaseAll()) {
+    nodesFreed = nodesCreated;
+    pool.releaseAll();
+    detachedNodes = 0;
+    root = nullptr;
+    return;
+  }
   if (node->childCount != 0) {
     for (uint16_t i = 0; i < node->childCount; ++i) Dispose(node->children[i], depth + 1);
     node->childCount = 0;

@@ -103,4 +103,8 @@ private:
   void releaseSlots(mnod** slots, uint16_t count);
 
   NodePool pool;
+  // Live nodes that hang under no parent: the root, and nodes made but not
+  // (yet) added. When the root is the only one, its subtree is the whole
+  // pool and Dispose of the root hands the pool back at once.
+  int64_t detachedNodes = 0;
 };

@@ -4,28 +4,58 @@
 
 namespace {
 size_t roundUp(size_t bytes, size_t grain) { return (bytes + grain - 1) / grain * grain; }
+
+// Large blocks that trees gave back, kept for the trees that follow.
+// Handing gigabytes back to the system costs time per page, more than the
+// reserve after a search allows; kept, they also cost no page faults when
+// the next tree grows. The process keeps its largest tree's memory and
+// leaves it to the system at exit.
+struct CachedBlock {
+  CachedBlock* next;
+};
+CachedBlock* cachedBlocks = nullptr;
+
+void* takeCachedBlock() {
+  CachedBlock* block = cachedBlocks;
+  if (block != nullptr) cachedBlocks = block->next;
+  return block;
+}
 } // namespace
 
 NodePool::NodePool(size_t capBytes) : cap(capBytes) {}
 
-NodePool::~NodePool() {
+NodePool::~NodePool() { releaseAll(); }
+
+void NodePool::releaseAll() {
   while (blocks != nullptr) {
     Block* next = blocks->next;
-    std::free(blocks);
+    CachedBlock* cached = reinterpret_cast<CachedBlock*>(blocks);
+    cached->next = cachedBlocks;
+    cachedBlocks = cached;
     blocks = next;
   }
+  for (FreeBlock*& list : freeLists) list = nullptr;
+  cursor = limit = nullptr;
+  reserved -= poolReserved;
+  poolReserved = 0;
+  inUse = 0;
 }
 
+// Only pooled sizes (well under a block) are carved, so every block has the
+// same size and any cached block will do.
 void* NodePool::carve(size_t bytes) {
   if (cursor == nullptr || static_cast<size_t>(limit - cursor) < bytes) {
     const size_t header = roundUp(sizeof(Block), alignof(std::max_align_t));
-    const size_t blockBytes = BLOCK_BYTES > bytes + header ? BLOCK_BYTES : bytes + header;
+    const size_t blockBytes = BLOCK_BYTES;
     if (reserved + blockBytes > cap) return nullptr;
-    Block* block = static_cast<Block*>(std::malloc(blockBytes));
+    void* memory = takeCachedBlock();
+    if (memory == nullptr) memory = std::malloc(blockBytes);
+    Block* block = static_cast<Block*>(memory);
     if (block == nullptr) return nullptr;
     block->next = blocks;
     blocks = block;
     reserved += blockBytes;
+    poolReserved += blockBytes;
     cursor = reinterpret_cast<char*>(block) + header;
     limit = reinterpret_cast<char*>(block) + blockBytes;
   }
@@ -45,7 +75,10 @@ void* NodePool::allocate(size_t bytes) {
     block = carve(bytes);
   } else if (reserved + bytes <= cap) {
     block = std::malloc(bytes);
-    if (block != nullptr) reserved += bytes;
+    if (block != nullptr) {
+      reserved += bytes;
+      ++separateBlocks;
+    }
   }
   if (block == nullptr) return nullptr;
   inUse += bytes;
@@ -65,5 +98,6 @@ void NodePool::release(void* block, size_t bytes) {
   } else {
     std::free(block);
     reserved -= bytes;
+    --separateBlocks;
   }
 }

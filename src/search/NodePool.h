@@ -18,6 +18,12 @@ public:
   void* allocate(size_t bytes);
   // Gives back a block obtained from allocate with the same size.
   void release(void* block, size_t bytes);
+  // Whether releaseAll may be used: every block in use lies in the pool's
+  // own large blocks (none came from the system allocator one by one).
+  bool canReleaseAll() const { return separateBlocks == 0; }
+  // Gives back every block at once; the large blocks are kept for the next
+  // pool (see NodePool.cpp).
+  void releaseAll();
 
   size_t bytesInUse() const { return inUse; }
   size_t peakBytes() const { return peak; }
@@ -27,6 +33,7 @@ private:
   static constexpr size_t GRAIN = 8;
   static constexpr size_t POOLED_CLASSES = 512; // blocks up to 4 KiB are pooled
   static constexpr size_t BLOCK_BYTES = size_t(1) << 20;
+  static_assert(POOLED_CLASSES * GRAIN * 2 < BLOCK_BYTES, "pooled sizes fit a block");
 
   struct FreeBlock {
     FreeBlock* next;
@@ -40,7 +47,9 @@ private:
   size_t cap;
   size_t inUse = 0;
   size_t peak = 0;
-  size_t reserved = 0; // bytes taken from the system
+  size_t reserved = 0;       // bytes taken from the system
+  size_t poolReserved = 0;   // of which in the pool's large blocks
+  size_t separateBlocks = 0; // blocks in use that are too big for the pool
   Block* blocks = nullptr;
   char* cursor = nullptr;
   char* limit = nullptr;

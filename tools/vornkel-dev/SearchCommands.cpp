@@ -156,6 +156,36 @@ void printBenchRow(std::ostream& out, const char* name, const SearchRun& run) {
       << (run.outOfMemory ? " (memory cap)" : "") << std::right << "\n";
 }
 
+// Expands every node to `depth` plies, depth first, until the tree's memory
+// cap stops it.
+void expandUntilFull(MoveTree& tree, mnod* node, uint8_t colour, int depth) {
+  if (depth == 0 || tree.outOfMemory) return;
+  tree.creareNivelTree(node, colour);
+  for (uint16_t i = 0; i < node->childCount && !tree.outOfMemory; ++i)
+    expandUntilFull(tree, node->children[i], static_cast<uint8_t>(1 - colour), depth - 1);
+}
+
+// The largest tree the cap allows, and how long freeing it takes.
+void benchFullTree(std::ostream& out) {
+  FenPosition position;
+  std::string error;
+  parseFen(BENCH_SUITE[6].fen, position, error);
+  std::srand(BENCH_SEED);
+  MoveTree tree;
+  const auto start = std::chrono::steady_clock::now();
+  mnod* root = tree.creareNod();
+  root->board = position.board;
+  tree.root = root;
+  expandUntilFull(tree, root, position.sideToMove, 6);
+  const double buildMs = msSince(start);
+  const auto freeStart = std::chrono::steady_clock::now();
+  tree.Dispose(root, 0);
+  const double freeMs = msSince(freeStart);
+  out << "tree at the memory cap: " << tree.nodesCreated << " nodes, " << (tree.peakBytes() >> 20)
+      << " MiB, built in " << std::fixed << std::setprecision(0) << buildMs << " ms, freed in "
+      << std::setprecision(1) << freeMs << " ms\n";
+}
+
 } // namespace
 
 int searchCommand(const Args& args, std::ostream& out, std::ostream& err) {
@@ -211,6 +241,7 @@ int benchCommand(const Args& args, std::ostream& out, std::ostream& err) {
   total.levelFiveDone = true;
   printBenchRow(out, "total", total);
   out << "level 5 within 2 s: " << withinTarget << " of " << positions << " positions\n";
+  benchFullTree(out);
   out << "bench signature: " << total.nodes << " nodes\n";
   return 0;
 }
