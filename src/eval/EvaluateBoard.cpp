@@ -58,6 +58,18 @@ int32_t popCount(uint64_t b) {
   return static_cast<int32_t>((b * 0x0101010101010101ULL) >> 56);
 }
 
+bool hasExactlyTwo(uint64_t b) {
+  const uint64_t rest = b & (b - 1);
+  return rest != 0 && (rest & (rest - 1)) == 0;
+}
+
+bool hasAtLeastTwo(uint64_t b) { return (b & (b - 1)) != 0; }
+
+bool hasMoreThanThree(uint64_t b) {
+  for (int i = 0; i < 3; ++i) b &= b - 1;
+  return b != 0;
+}
+
 // One side's pieces and what its knights, bishops, queens and rooks attack.
 // Attacks are symmetric, so a square in `knights` (say) is one from which a
 // knight of the side would be found by getPseudoMoves from that square.
@@ -78,25 +90,25 @@ Side sideOf(const ChessBoard& b, uint8_t colour, uint64_t occupied) {
   s.all = b.getAllBoardOf(colour);
   const uint64_t empty = ~occupied;
   for (uint64_t set = s.pieces[KNIGHT]; set; set &= set - 1) {
-    const uint64_t attacks = KNIGHT_MOVES[Tools::bitScan(set)];
+    const uint64_t attacks = KNIGHT_MOVES[sliding::lowestBit(set)];
     s.knights |= attacks;
     s.emptyDestinations += popCount(attacks & empty);
   }
   for (uint64_t set = s.pieces[BISHOP]; set; set &= set - 1) {
-    const uint64_t attacks = bishopAttacks(Tools::bitScan(set), occupied);
+    const uint64_t attacks = bishopAttacks(sliding::lowestBit(set), occupied);
     s.bishops |= attacks;
     const int32_t free = popCount(attacks & empty);
     s.emptyDestinations += free;
     if (free == 0) ++s.shutInBishops;
   }
   for (uint64_t set = s.pieces[QUEEN]; set; set &= set - 1) {
-    const int32_t square = Tools::bitScan(set);
+    const int32_t square = sliding::lowestBit(set);
     const uint64_t attacks = rookAttacks(square, occupied) | bishopAttacks(square, occupied);
     s.queens |= attacks;
     s.emptyDestinations += popCount(attacks & empty);
   }
   for (uint64_t set = s.pieces[ROOK]; set; set &= set - 1) {
-    const uint64_t attacks = rookAttacks(Tools::bitScan(set), occupied);
+    const uint64_t attacks = rookAttacks(sliding::lowestBit(set), occupied);
     s.rooks |= attacks;
     s.emptyDestinations += popCount(attacks & empty);
   }
@@ -116,7 +128,7 @@ int32_t materialOf(const ChessBoard& b, uint8_t colour, uint64_t skip) {
     seen |= pieces;
     const int8_t* table = PIECE_SQUARE_TABLE[colour][piece];
     for (uint64_t set = pieces; set; set &= set - 1)
-      sum += MATERIAL_VALUE[piece] + table[squareTableEntry(Tools::bitScan(set))];
+      sum += MATERIAL_VALUE[piece] + table[squareTableEntry(sliding::lowestBit(set))];
   }
   return sum;
 }
@@ -124,8 +136,8 @@ int32_t materialOf(const ChessBoard& b, uint8_t colour, uint64_t skip) {
 // Terms 2 to 5.
 int32_t piecesTerms(const Side& s) {
   int32_t score = MOBILITY_PER_SQUARE * s.emptyDestinations + SHUT_IN_BISHOP * s.shutInBishops;
-  if (popCount(s.pieces[BISHOP]) == 2) score += BISHOP_PAIR;
-  if (popCount(s.pieces[KNIGHT]) == 2) score += KNIGHT_PAIR;
+  if (hasExactlyTwo(s.pieces[BISHOP])) score += BISHOP_PAIR;
+  if (hasExactlyTwo(s.pieces[KNIGHT])) score += KNIGHT_PAIR;
   return score;
 }
 
@@ -157,14 +169,19 @@ int32_t unprotectedPawns(const Side& s) {
   return UNPROTECTED_PAWN * popCount(s.pieces[PAWN] & ~defended);
 }
 
-// Term 8.
+// Term 8: the ranks are folded onto one byte twice over, once for files
+// with a pawn and once for files with a second one; every pawn on a file of
+// the second kind counts.
 int32_t doubledPawns(const Side& s) {
-  int32_t score = 0;
-  for (int32_t file = 0; file < 8; ++file) {
-    const int32_t n = popCount(s.pieces[PAWN] & (FILE_A << file));
-    if (n >= 2) score += DOUBLED_PAWN_EACH * n;
+  const uint64_t pawns = s.pieces[PAWN];
+  uint64_t once = 0, twice = 0;
+  for (int32_t rank = 0; rank < 8; ++rank) {
+    const uint64_t onRank = (pawns >> (8 * rank)) & RANK_1;
+    twice |= once & onRank;
+    once |= onRank;
   }
-  return score;
+  if (!twice) return 0;
+  return DOUBLED_PAWN_EACH * popCount(pawns & (twice * FILE_A));
 }
 
 // Term 9. The walk up a file starts on the side's second rank; the number
@@ -187,7 +204,7 @@ int32_t kingsidePawns(const Side& s) {
 // Term 10: the two rooks on the lowest squares.
 int32_t rookPair(const Side& s) {
   const uint64_t rooks = s.pieces[ROOK];
-  if (popCount(rooks) < 2) return 0;
+  if (!hasAtLeastTwo(rooks)) return 0;
   const int32_t first = Tools::bitScan(rooks);
   const int32_t second = Tools::bitScan(rooks & (rooks - 1));
   return first % 8 == second % 8 || first / 8 == second / 8 ? ROOK_PAIR : 0;
@@ -196,7 +213,7 @@ int32_t rookPair(const Side& s) {
 // Term 11. Without a king the bit scan's square for an empty set is used.
 int32_t exposedKing(const Side& s) {
   const int32_t king = Tools::bitScan(s.pieces[KING]);
-  return popCount(KING_MOVES[king] & ~s.all) > 3 ? EXPOSED_KING : 0;
+  return hasMoreThanThree(KING_MOVES[king] & ~s.all) ? EXPOSED_KING : 0;
 }
 
 // Term 12 for the queen on `square`: a knight, bishop or queen attacking it
@@ -210,7 +227,7 @@ int32_t queenThreat(const Side& s, const Side& enemy, int32_t square, uint64_t o
   const int32_t far = s.colour == WHITE ? square + 9 : square - 9;
   int32_t score = 0;
   for (uint64_t set = pawnsInReach; set; set &= set - 1) {
-    const int32_t pawn = Tools::bitScan(set);
+    const int32_t pawn = sliding::lowestBit(set);
     if (pawn == near || pawn == far) score += THREATENED_QUEEN;
   }
   return score;
@@ -219,7 +236,7 @@ int32_t queenThreat(const Side& s, const Side& enemy, int32_t square, uint64_t o
 int32_t threatenedQueens(const Side& s, const Side& enemy, uint64_t occupied) {
   int32_t score = 0;
   for (uint64_t set = s.pieces[QUEEN]; set; set &= set - 1)
-    score += queenThreat(s, enemy, Tools::bitScan(set), occupied);
+    score += queenThreat(s, enemy, sliding::lowestBit(set), occupied);
   return score;
 }
 

@@ -8,8 +8,18 @@
 #include <cstdint>
 
 #include "board/Constants.h"
+#include "board/Tools.h"
 
 namespace sliding {
+
+// Index of the lowest set bit of a non-empty set (Tools::bitScan's answer).
+inline int32_t lowestBit(uint64_t b) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_ctzll(b);
+#else
+  return Tools::bitScan(b);
+#endif
+}
 
 // Index of the highest set bit of a non-empty set.
 inline int32_t highestBit(uint64_t b) {

@@ -103,13 +103,21 @@ bool MoveTree::addChild(mnod* node, const ChessBoard& position, int32_t key, int
   return true;
 }
 
+// The parent's key is worked out at its first legal move: many nodes of the
+// capture search have none.
 template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour) {
-  const int32_t parentKey = node->board.materialAndSquares(colour);
+  bool keyed = false;
+  int32_t parentKey = 0;
   forEachLegalMove<capturesOnly>(
       node->board, colour, [&](int from, int to, uint8_t piece, const ChessBoard& after) {
         // Castling children already hold the castled position when keyed.
-        const int32_t key = from < 0 ? after.materialAndSquares(colour) : parentKey;
-        return addChild(node, after, key, from, to, piece);
+        if (from < 0)
+          return addChild(node, after, after.materialAndSquares(colour), from, to, piece);
+        if (!keyed) {
+          parentKey = node->board.materialAndSquares(colour);
+          keyed = true;
+        }
+        return addChild(node, after, parentKey, from, to, piece);
       });
   return node;
 }

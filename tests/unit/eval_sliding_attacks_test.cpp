@@ -45,6 +45,14 @@ TEST(SlidingAttacks, EqualTheBoardsAttackSets) {
   }
 }
 
+TEST(SlidingAttacks, LowestBitIsTheBitScan) {
+  for (int square = 0; square < 64; ++square) {
+    const uint64_t above = ~0ULL << square;
+    EXPECT_EQ(sliding::lowestBit(1ULL << square), square);
+    EXPECT_EQ(sliding::lowestBit(above), Tools::bitScan(above));
+  }
+}
+
 TEST(SlidingAttacks, HighestBit) {
   const struct {
     uint64_t set;
