@@ -13,3 +13,13 @@ if(TARGET VornkelEngine)
   add_dependencies(protocol_tests VornkelEngine)
   gtest_discover_tests(protocol_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
+
+# A real front end: a short match in xboard against fairymax. The games are
+# kept in protocol-match/ of the build folder.
+if(TARGET VornkelEngine)
+  add_test(NAME xboard_match
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/xboard_match.sh
+                   $<TARGET_FILE:VornkelEngine> ${CMAKE_BINARY_DIR}/engine
+                   ${CMAKE_BINARY_DIR}/protocol-match)
+  set_tests_properties(xboard_match PROPERTIES TIMEOUT 1000)
+endif()
