@@ -87,38 +87,86 @@ mnod* MoveTree::adaugaCopil(mnod* parent, mnod* child, uint8_t colour) {
 // each child: its static part is the same for all of them, so it is computed
 // once per node and only the random term is drawn per child, in the same
 // order as the quick evaluation would draw it.
-bool MoveTree::addChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
-                        uint8_t piece) {
+//
+// An expansion stages its children in key order in a scratch list and gives
+// the node a child array of exactly their number at the end: the same
+// children in the same order as adding them one by one, without the slack
+// of arrays grown fifteen slots at a time.
+bool MoveTree::stageChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
+                          uint8_t piece) {
   mnod* child = creareNod();
   if (child == nullptr) return false;
-  if (!reserveSlot(node)) {
-    eliberareNod(child);
-    return false;
-  }
   child->board = position;
-  insertChild(node, child, key + std::rand() % 3);
-  child->from = from;
-  child->to = to;
+  const uint16_t quickValue = static_cast<uint16_t>(key + std::rand() % 3);
+  child->quickValue = quickValue;
+  // After every sibling with an equal or smaller key; the list is sorted, so
+  // the place is found from its end.
+  size_t index = stagedKeys.size();
+  while (index > 0 && stagedKeys[index - 1] > quickValue) --index;
+  staged.insert(staged.begin() + static_cast<std::ptrdiff_t>(index), child);
+  stagedKeys.insert(stagedKeys.begin() + static_cast<std::ptrdiff_t>(index), quickValue);
+  child->depth = static_cast<int16_t>(node->depth + 1);
+  child->parent = node;
+  --detachedNodes;
+  child->from = static_cast<int8_t>(from);
+  child->to = static_cast<int8_t>(to);
   child->piece = piece;
   return true;
+}
+
+void MoveTree::beginStaging(const mnod* node) {
+  staged.assign(node->children, node->children + node->childCount);
+  stagedKeys.clear();
+  for (mnod* child : staged) stagedKeys.push_back(child->quickValue);
+}
+
+// Gives the node its staged children. Without memory for the array the new
+// children are freed and the node keeps what it had.
+void MoveTree::attachStaged(mnod* node) {
+  const size_t count = staged.size();
+  if (count == node->childCount) return;
+  if (count > node->capacity) {
+    mnod** slots = allocateSlots(static_cast<uint16_t>(count));
+    if (slots == nullptr) {
+      outOfMemory = true;
+      dropStaged(node);
+      return;
+    }
+    releaseSlots(node->children, node->capacity);
+    node->children = slots;
+    node->capacity = static_cast<uint16_t>(count);
+  }
+  std::memcpy(node->children, staged.data(), sizeof(mnod*) * count);
+  node->childCount = static_cast<uint16_t>(count);
+}
+
+void MoveTree::dropStaged(mnod* node) {
+  for (mnod* child : staged) {
+    const mnod* const* kept = node->children;
+    bool old = false;
+    for (uint16_t i = 0; i < node->childCount && !old; ++i) old = kept[i] == child;
+    if (!old) eliberareNod(child);
+  }
 }
 
 // The parent's key is worked out at its first legal move: many nodes of the
 // capture search have none.
 template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour) {
+  beginStaging(node);
   bool keyed = false;
   int32_t parentKey = 0;
   forEachLegalMove<capturesOnly>(
       node->board, colour, [&](int from, int to, uint8_t piece, const ChessBoard& after) {
         // Castling children already hold the castled position when keyed.
         if (from < 0)
-          return addChild(node, after, after.materialAndSquares(colour), from, to, piece);
+          return stageChild(node, after, after.materialAndSquares(colour), from, to, piece);
         if (!keyed) {
           parentKey = node->board.materialAndSquares(colour);
           keyed = true;
         }
-        return addChild(node, after, parentKey, from, to, piece);
+        return stageChild(node, after, parentKey, from, to, piece);
       });
+  attachStaged(node);
   return node;
 }
 

@@ -10,18 +10,20 @@
 #include "board/ChessBoard.h"
 #include "search/NodePool.h"
 
+// The members are laid out widest first, so that the record has no holes,
+// and squares take a byte: a tree holds millions of these records.
 struct mnod {
   ChessBoard board;    // the parent's position with this node's move made
-  int32_t from;        // origin, or -1 / -2 for castling king / queen side
-  int32_t to;          // destination (the king's, for castling)
-  uint8_t piece;       // piece code of the mover; 5 for castling
   mnod* parent;        // null for the root
+  mnod** children;     // sorted by ascending quickValue
   int32_t score;       // 2147483647 at creation
   uint16_t quickValue; // ordering key: low 16 bits of the quick evaluation
-  mnod** children;     // sorted by ascending quickValue
   uint16_t childCount; // 0: not expanded yet, or no move
   int16_t depth;       // the parent's depth + 1
   uint16_t capacity;   // slots allocated in children
+  int8_t from;         // origin, or -1 / -2 for castling king / queen side
+  int8_t to;           // destination (the king's, for castling)
+  uint8_t piece;       // piece code of the mover; 5 for castling
 };
 
 // Most tree memory the pool hands out: well inside a 32-bit address space,
@@ -83,9 +85,12 @@ public:
   size_t peakBytes() const { return pool.peakBytes(); }
 
 private:
-  // Adds a child holding `position` with the given move and ordering key.
-  bool addChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
-                uint8_t piece);
+  // Stages a child holding `position` with the given move and ordering key.
+  bool stageChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
+                  uint8_t piece);
+  void beginStaging(const mnod* node);
+  void attachStaged(mnod* node);
+  void dropStaged(mnod* node);
   bool reserveSlot(mnod* parent);
   void insertChild(mnod* parent, mnod* child, int32_t key);
   template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour);
@@ -107,4 +112,7 @@ private:
   // (yet) added. When the root is the only one, its subtree is the whole
   // pool and Dispose of the root hands the pool back at once.
   int64_t detachedNodes = 0;
+  // The children of the node being expanded, in key order, and their keys.
+  std::vector<mnod*> staged;
+  std::vector<uint16_t> stagedKeys;
 };
