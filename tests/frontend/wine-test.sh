@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Runs the Windows programs under Wine, from their zips as a user would
+# unpack them: each must be a console program of its architecture that
+# imports nothing but Windows' own KERNEL32.dll and msvcrt.dll, and must play
+# a scripted XBoard session with a book move and searched moves, all legal,
+# and end with status 0 after "quit" (engine-session.mjs).
+#
+#   tests/frontend/wine-test.sh ZIP...     (dist/VornkelEngine-windows-*.zip)
+#
+# Wine's prefix lives in build-wine/ of the checkout (created on the first
+# run, which is slow); its Wine server is ended when the test is over.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+
+if (($# == 0)); then
+  echo "usage: tests/frontend/wine-test.sh ZIP..." >&2
+  exit 2
+fi
+for tool in wine wineserver unzip node; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$tool is missing: run scripts/install-test-deps" >&2
+    exit 1
+  fi
+done
+
+export WINEPREFIX=$repo/build-wine/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=" # no Mono or Gecko installer
+unset DISPLAY WAYLAND_DISPLAY               # a console program needs no window
+mkdir -p "$(dirname "$WINEPREFIX")"
+
+work=$(mktemp -d)
+finish() {
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap finish EXIT
+
+# The first start of Wine builds its prefix; a broken prefix is built anew.
+if ! timeout 300 wineboot --init >"$work/wineboot.log" 2>&1; then
+  echo "wineboot failed; building the Wine prefix again" >&2
+  timeout 30 wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$WINEPREFIX"
+  if ! timeout 300 wineboot --init >"$work/wineboot.log" 2>&1; then
+    cat "$work/wineboot.log" >&2
+    exit 1
+  fi
+fi
+
+# The machine field of a PE file's header: 14c for x86, 8664 for x64.
+pe_machine() {
+  local offset
+  offset=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' '
+}
+
+failures=0
+for zip in "$@"; do
+  name=$(basename "$zip" .zip)
+  case "$name" in
+  *-x86) machine=014c objdump=i686-w64-mingw32-objdump ;;
+  *-x64) machine=8664 objdump=x86_64-w64-mingw32-objdump ;;
+  *)
+    echo "$zip: no -x86 or -x64 in its name" >&2
+    exit 2
+    ;;
+  esac
+  echo "== $name under Wine"
+  rm -rf "${work:?}/$name"
+  unzip -q "$zip" -d "$work"
+  folder=$work/$name
+  for file in VornkelEngine.exe random1.bin random2.bin mainbook.bin; do
+    if [ ! -f "$folder/$file" ]; then
+      echo "FAIL: $zip has no $name/$file" >&2
+      failures=$((failures + 1))
+      continue 2
+    fi
+  done
+
+  exe=$folder/VornkelEngine.exe
+  if [ "$(pe_machine "$exe")" != "$machine" ]; then
+    echo "FAIL: $exe is for machine $(pe_machine "$exe"), not $machine" >&2
+    failures=$((failures + 1))
+    continue
+  fi
+  if command -v "$objdump" >/dev/null; then
+    dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -f | tr '\n' ' ')
+    if [ "$(echo "$dlls" | tr 'A-Z' 'a-z')" != "kernel32.dll msvcrt.dll " ]; then
+      echo "FAIL: $exe imports $dlls(not only KERNEL32.dll and msvcrt.dll)" >&2
+      failures=$((failures + 1))
+      continue
+    fi
+    echo "imports: $dlls"
+  fi
+
+  if ! timeout 600 node "$here/engine-session.mjs" --dir "$folder" --searched 2 -- wine "$exe"; then
+    failures=$((failures + 1))
+  fi
+done
+
+if ((failures)); then
+  echo "$failures of $# Windows programs failed under Wine" >&2
+  exit 1
+fi
+echo "$# Windows programs passed under Wine"
