@@ -25,6 +25,8 @@ inline const std::string BLACK_LOG = "VornkelDebugFile_BLACK.txt";
 inline const std::string PLAYING_WHITE = "VornkelEngine is playing WHITE\n";
 inline const std::string PLAYING_BLACK = "VornkelEngine is playing BLACK\n";
 inline const std::string MISSING_KEYS = "Missing obliged file(s) RANDOM1.BIN and/or RANDOM2.BIN";
+// The book also tells the user, through the front end, why the engine stops.
+inline const std::string TELL_MISSING_KEYS = "tellusererror " + MISSING_KEYS + "\n";
 
 // The lines joined, each ended by "\n".
 inline std::string lines(const std::vector<std::string>& texts) {

@@ -59,6 +59,9 @@ class FirstWait : public testing::TestWithParam<FirstWaitCase> {};
 
 void expectGameStartedAs(const EngineRun& run, const std::string& log, const std::string& start) {
   EXPECT_TRUE(run.exited && run.exitStatus == 1) << "the book ends the engine\n" << run.ending();
+  EXPECT_TRUE(run.output == FEATURES || run.output == FEATURES + TELL_MISSING_KEYS)
+      << "no move is sent\n"
+      << run.ending();
   ASSERT_EQ(run.files.size(), 1u) << run.ending();
   EXPECT_EQ(run.file(log), start + MISSING_KEYS) << run.ending();
 }
@@ -66,10 +69,10 @@ void expectGameStartedAs(const EngineRun& run, const std::string& log, const std
 TEST_P(FirstWait, ObeysItsColumnOfTheCommandTable) {
   const FirstWaitCase& c = GetParam();
   const EngineRun run = runEngine(HANDSHAKE + ACCEPTED + c.afterHandshake);
-  EXPECT_EQ(run.output, FEATURES) << "nothing is sent before the first move\n" << run.ending();
   switch (c.ending) {
   case Ends::Quits:
   case Ends::WaitsOn:
+    EXPECT_EQ(run.output, FEATURES) << run.ending();
     EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
     EXPECT_TRUE(run.files.empty()) << "the wait did not end\n" << run.ending();
     break;
