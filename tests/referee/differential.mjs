@@ -49,7 +49,8 @@ const FIXTURES = [
   // castling that gives check: O-O-O+ for white, O-O+ for black
   '3k4/8/8/8/8/8/8/R3K2R w KQ - 0 1',
   'r3k2r/8/8/8/8/8/8/5K2 b kq - 0 1',
-  // en passant for white (exf6) and for black (exd3), one of them pinned
+  // en passant for white (exf6), for black (exd3), and one that would
+  // uncover the king (dxc6)
   'rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3',
   'rnbqkbnr/pppp1ppp/8/8/3Pp3/8/PPP1PPPP/RNBQKBNR b KQkq d3 0 3',
   '8/8/8/K1pP3r/8/8/8/7k w - c6 0 1',
@@ -170,9 +171,7 @@ function playGame(startFen, maxPlies, random) {
     positions.push({ start: startFen, fen: ref.fen(), history: history.slice(), moves });
     if (ply === maxPlies || moves.length === 0 || ref.isInsufficientMaterial()) break;
     // Castling, en passant and promotions are rare in random play; favour them.
-    const weights = moves.map((m) =>
-      /[kqep]/.test(m.flags) ? 12 : m.captured ? 3 : 1,
-    );
+    const weights = moves.map((m) => (/[kqep]/.test(m.flags) ? 12 : m.captured ? 3 : 1));
     let pick = random() * weights.reduce((a, b) => a + b, 0);
     let index = 0;
     while (pick >= weights[index] && index < moves.length - 1) pick -= weights[index++];
@@ -198,8 +197,9 @@ function oneLine(answer) {
 }
 
 function checkEngineMoves(game, position, ref, answer) {
+  const problem = (what) => fail(game, position, what);
   if (answer.some((line) => line.startsWith('error'))) {
-    fail(game, position, `moves answered ${answer.join(' | ')}`);
+    problem(`moves answered ${answer.join(' | ')}`);
     return;
   }
   const wanted = new Map();
@@ -209,32 +209,38 @@ function checkEngineMoves(game, position, ref, answer) {
     stats.engineMoves++;
     const san = parseSan(text);
     if (!san) {
-      fail(game, position, `the engine wrote '${text}', which is no SAN`);
+      problem(`the engine wrote '${text}', which is no SAN`);
       continue;
     }
     const named = movesNamedBy(san, position.moves);
-    if (named.length === 0) {
-      fail(game, position, `the engine lists '${text}', which names no legal move`);
-      continue;
-    }
-    if (named.length > 1) {
-      fail(game, position, `the engine writes '${text}', which names ${named.map(describeMove).join(' and ')}`);
+    if (named.length !== 1) {
+      problem(
+        named.length === 0
+          ? `the engine lists '${text}', which names no legal move`
+          : `the engine writes '${text}', which names ${named.map(describeMove).join(' and ')}`,
+      );
       continue;
     }
     const m = named[0];
-    if (m.flags.includes('e')) fail(game, position, `the engine lists en passant ${describeMove(m)}`);
+    const key = moveKey(m);
+    if (m.flags.includes('e')) problem(`the engine lists en passant ${describeMove(m)}`);
     if (m.promotion && m.promotion !== 'q')
-      fail(game, position, `the engine writes '${text}': its promotions are written =Q`);
-    if (seen.has(moveKey(m))) fail(game, position, `the engine lists ${describeMove(m)} twice ('${seen.get(moveKey(m))}', '${text}')`);
-    seen.set(moveKey(m), text);
+      problem(`the engine writes '${text}': its promotions are written =Q`);
+    if (seen.has(key))
+      problem(`the engine lists ${describeMove(m)} twice ('${seen.get(key)}', '${text}')`);
+    seen.set(key, text);
     if (san.capture !== Boolean(m.captured) && !isCastle(m))
-      fail(game, position, `'${text}' ${san.capture ? 'marks a capture that is none' : 'lacks the capture mark'} (referee ${m.san})`);
+      problem(
+        `'${text}' ${san.capture ? 'marks a capture that is none' : 'lacks the capture mark'}` +
+          ` (referee ${m.san})`,
+      );
     const sign = expectedSign(ref, m);
     if (san.sign !== sign)
-      fail(game, position, `'${text}' has check sign '${san.sign}', expected '${sign}' (referee ${m.san})`);
+      problem(`'${text}' has check sign '${san.sign}', expected '${sign}' (referee ${m.san})`);
+    // Spelled as the referee spells it, chess.js reads it as that move by
+    // construction. Spelled otherwise (a pinned piece still counts among the
+    // candidates for disambiguation), chess.js must still read it so.
     if (strip(text) !== strip(m.san)) {
-      // Spelled otherwise than standard SAN (a pinned piece still counts as
-      // a candidate for disambiguation): chess.js must still read it.
       stats.respelled++;
       let read = null;
       try {
@@ -243,20 +249,25 @@ function checkEngineMoves(game, position, ref, answer) {
       } catch {
         read = null;
       }
-      if (!read || read.from !== m.from || read.to !== m.to)
-        fail(game, position, `chess.js does not read '${text}' as ${describeMove(m)}` + (read ? ` but as ${describeMove(read)}` : ''));
+      if (!read || read.from !== m.from || read.to !== m.to || read.promotion !== m.promotion)
+        problem(
+          `chess.js does not read '${text}' as ${describeMove(m)}` +
+            (read ? ` but as ${describeMove(read)}` : ''),
+        );
     }
   }
-  const missing = [...wanted.keys()].filter((k) => !seen.has(k)).map((k) => describeMove(wanted.get(k)));
-  if (missing.length) fail(game, position, `the engine lacks ${missing.join(', ')}`);
+  const missing = [...wanted.keys()].filter((k) => !seen.has(k));
+  if (missing.length)
+    problem(`the engine lacks ${missing.map((k) => describeMove(wanted.get(k))).join(', ')}`);
 }
 
 async function runGame(game) {
   const fixture = game % 2 === 1 ? ((game - 1) / 2) % FIXTURES.length : -1;
   const startFen = fixture < 0 ? START_FEN : FIXTURES[fixture];
   if (fixture >= 0) fixturesPlayed.add(fixture);
-  const random = mulberry32((Math.imul(SEED, 0x9e3779b1) + Math.imul(game + 1, 0x85ebca77)) >>> 0);
-  const positions = playGame(startFen, fixture < 0 ? MAX_PLIES : MAX_FIXTURE_PLIES, random);
+  const seed = (Math.imul(SEED, 0x9e3779b1) + Math.imul(game + 1, 0x85ebca77)) >>> 0;
+  const maxPlies = fixture < 0 ? MAX_PLIES : MAX_FIXTURE_PLIES;
+  const positions = playGame(startFen, maxPlies, mulberry32(seed));
 
   // One round trip: the positions reached by `apply` from the start, then
   // per position `moves` and one `apply` per referee move.
@@ -276,7 +287,9 @@ async function runGame(game) {
     const ref = new Chess(position.fen);
 
     const reached = oneLine(answers[i]);
-    const diffs = reached ? compareFen(reached, position.fen) : [`answer ${answers[i].join(' | ')}`];
+    const diffs = reached
+      ? compareFen(reached, position.fen)
+      : [`answer ${answers[i].join(' | ')}`];
     if (diffs.length) {
       fail(game, position, `apply from the start FEN with the moves so far: ${diffs.join('; ')}`);
       return; // the game's later positions would differ for the same reason
@@ -303,19 +316,26 @@ try {
   process.exit(1);
 }
 const closed = await engine.close();
-if (closed.code !== 0) failures.push({ game: '-', fen: '-', moves: [], what: `vornkel-dev batch exited with ${closed.code ?? closed.signal}: ${engine.stderr}` });
+if (closed.code !== 0)
+  failures.push({
+    game: '-',
+    fen: '-',
+    moves: [],
+    what: `vornkel-dev batch exited with ${closed.code ?? closed.signal}: ${engine.stderr}`,
+  });
 
 const seconds = ((Date.now() - started) / 1000).toFixed(1);
 console.log(
   `referee differential: ${stats.games} games (seed ${SEED}), ${stats.positions} positions, ` +
-    `${stats.engineMoves} engine moves compared (${stats.respelled} spelled otherwise than standard SAN), ` +
+    `${stats.engineMoves} engine moves compared ` +
+    `(${stats.respelled} spelled otherwise than standard SAN), ` +
     `${stats.applied} referee moves applied, ${seconds} s`,
 );
 console.log('forms applied: ' + [...forms].map(([f, n]) => `${f} ${n}`).join(', '));
 if (fixturesPlayed.size === FIXTURES.length)
   for (const [form, count] of forms)
     if (REQUIRED_FORMS.includes(form) && count === 0)
-      failures.push({ game: '-', fen: '-', moves: [], what: `no move of the form '${form}' was applied` });
+      failures.push({ game: '-', fen: '-', moves: [], what: `no '${form}' move was applied` });
 
 for (const f of failures.slice(0, MAX_REPORTED)) {
   console.log(`\nMISMATCH in game ${f.game}: ${f.what}`);
@@ -323,6 +343,7 @@ for (const f of failures.slice(0, MAX_REPORTED)) {
   if (f.moves.length) console.log(`  moves from there: ${f.moves.join(' ')}`);
   console.log(`  position: ${f.fen}`);
 }
-if (failures.length > MAX_REPORTED) console.log(`\n... and ${failures.length - MAX_REPORTED} more mismatches`);
+if (failures.length > MAX_REPORTED)
+  console.log(`\n... and ${failures.length - MAX_REPORTED} more mismatches`);
 console.log(failures.length ? `\nFAILED: ${failures.length} mismatches` : 'all checks agree');
 process.exit(failures.length ? 1 : 0);

@@ -17,6 +17,7 @@ if(NOT out MATCHES "(^|\n)nodes ([0-9]+)\n$")
   message(FATAL_ERROR "no final 'nodes N' line in:\n${out}")
 endif()
 if(NOT CMAKE_MATCH_2 EQUAL NODES)
-  message(FATAL_ERROR "perft ${DEPTH} of ${FEN}: ${CMAKE_MATCH_2} leaves, expected ${NODES}\n${out}")
+  message(FATAL_ERROR
+          "perft ${DEPTH} of ${FEN}: ${CMAKE_MATCH_2} leaves, expected ${NODES}\n${out}")
 endif()
 message("perft ${DEPTH} = ${CMAKE_MATCH_2}, as expected")

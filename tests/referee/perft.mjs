@@ -45,7 +45,11 @@ const CASES = [
     fen: 'r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1',
     depth: 3,
   },
-  { name: 'rooks taking rooks on the corners', fen: 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1', depth: 3 },
+  {
+    name: 'rooks taking rooks on the corners',
+    fen: 'r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1',
+    depth: 3,
+  },
   {
     name: 'promotions at every ply, pawns left on the last rank',
     fen: 'n1n5/PPPk4/8/8/8/8/4Kppp/5N1N b - - 0 1',
@@ -207,10 +211,13 @@ function checkCase(c, answer) {
   }
   const seconds = (Date.now() - started) / 1000;
   if (c.nodes !== undefined && total !== c.nodes)
-    problems.push(`the referee counts ${total} leaves, not the known ${c.nodes}: the referee's rules are off`);
+    problems.push(`the referee counts ${total} leaves, not the known ${c.nodes}; its rules are off`);
 
   const engine = parseEnginePerft(answer);
-  if (engine.error) return { problems: [...problems, `engine perft: ${engine.error}`], total, seconds };
+  if (engine.error) {
+    problems.push(`engine perft: ${engine.error}`);
+    return { problems, total, seconds };
+  }
   board.load(c.fen);
   const legal = board.moves({ verbose: true });
   const seen = new Set();
@@ -227,11 +234,13 @@ function checkCase(c, answer) {
     const want = referee.get(key);
     seen.add(key);
     if (!want) problems.push(`engine root move '${san}' is not a move under the engine's rules`);
-    else if (want.leaves !== leaves) problems.push(`after ${san}: engine ${leaves}, referee ${want.leaves}`);
+    else if (want.leaves !== leaves)
+      problems.push(`after ${san}: engine ${leaves}, referee ${want.leaves}`);
   }
   for (const [key, { move }] of referee)
     if (!seen.has(key)) problems.push(`engine lacks root move ${describeMove(move)}`);
-  if (sum !== engine.nodes) problems.push(`engine's root counts add up to ${sum}, its total says ${engine.nodes}`);
+  if (sum !== engine.nodes)
+    problems.push(`engine's root counts add up to ${sum}, its total says ${engine.nodes}`);
   if (engine.nodes !== total) problems.push(`nodes: engine ${engine.nodes}, referee ${total}`);
   return { problems, total, seconds, engineNodes: engine.nodes };
 }

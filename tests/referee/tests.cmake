@@ -10,16 +10,13 @@ if(NOT NODE_EXECUTABLE)
 endif()
 
 set(REFEREE_DIR ${CMAKE_CURRENT_SOURCE_DIR}/referee)
-# The sanitized tool is several times slower; it plays fewer games.
-if(VORNKEL_SANITIZE)
-  set(REFEREE_GAMES 30)
-else()
-  set(REFEREE_GAMES 60)
-endif()
+# Sixty games play every fixture of differential.mjs at least once; most of
+# the time goes to chess.js, so the sanitized build plays as many.
+set(REFEREE_GAMES 60)
 
 add_test(NAME referee.differential
-         COMMAND ${NODE_EXECUTABLE} ${REFEREE_DIR}/differential.mjs --tool $<TARGET_FILE:vornkel-dev>
-                 --games ${REFEREE_GAMES} --seed 1
+         COMMAND ${NODE_EXECUTABLE} ${REFEREE_DIR}/differential.mjs
+                 --tool $<TARGET_FILE:vornkel-dev> --games ${REFEREE_GAMES} --seed 1
          WORKING_DIRECTORY ${REFEREE_DIR})
 add_test(NAME referee.perft
          COMMAND ${NODE_EXECUTABLE} ${REFEREE_DIR}/perft.mjs --tool $<TARGET_FILE:vornkel-dev>

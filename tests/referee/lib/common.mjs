@@ -23,7 +23,8 @@ export async function loadChess() {
 }
 
 // Reads the options common to both scripts plus `extra` (parseArgs form).
-// The tool defaults to build/vornkel-dev of this checkout.
+// The tool is --tool, else $VORNKEL_DEV, else build/vornkel-dev of this
+// checkout.
 export function readOptions(extra = {}) {
   let parsed;
   try {
@@ -36,7 +37,8 @@ export function readOptions(extra = {}) {
     process.exit(2);
   }
   const options = parsed.values;
-  options.tool = resolve(options.tool ?? process.env.VORNKEL_DEV ?? resolve(REPO, 'build', 'vornkel-dev'));
+  const fallback = resolve(REPO, 'build', 'vornkel-dev');
+  options.tool = resolve(options.tool ?? process.env.VORNKEL_DEV ?? fallback);
   if (!options.help && !existsSync(options.tool)) {
     console.error(`no developer tool at ${options.tool}; build it or pass --tool PATH`);
     process.exit(2);

@@ -47,7 +47,9 @@ export class EngineTool {
 
   async close() {
     if (this.exited) return this.exited;
-    const done = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
+    const done = new Promise((resolve) =>
+      this.child.on('exit', (code, signal) => resolve({ code, signal })),
+    );
     this.child.stdin.end();
     return done;
   }
