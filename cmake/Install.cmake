@@ -9,7 +9,7 @@
 # has xboard start it in the data folder (-fd).
 #
 # For Windows the install is a folder to unpack into a front end: the .exe
-# beside its three data files.
+# beside its three data files and a README.txt that says how.
 #
 # The data files are those of the engine folder of this build (engine/),
 # which the developer tool makes; a cross build has no tool it could run, so
@@ -29,6 +29,7 @@ set(VORNKEL_DATA_FILES
 if(WIN32)
   install(TARGETS VornkelEngine RUNTIME DESTINATION .)
   install(FILES ${VORNKEL_DATA_FILES} DESTINATION .)
+  install(FILES "${CMAKE_SOURCE_DIR}/docs/windows-README.txt" DESTINATION . RENAME README.txt)
   return()
 endif()
 
@@ -55,5 +56,5 @@ install(SCRIPT "${CMAKE_CURRENT_LIST_DIR}/InstallTexts.cmake")
 if(VORNKEL_TESTS)
   add_test(NAME install_into_prefix
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/frontend/install-test.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(install_into_prefix PROPERTIES LABELS install TIMEOUT 400)
+  set_tests_properties(install_into_prefix PROPERTIES LABELS install TIMEOUT 400 SKIP_RETURN_CODE 77)
 endif()

@@ -5,6 +5,7 @@
 #   cmake -S . -B build-win32 --toolchain cmake/mingw-i686.cmake -DVORNKEL_TESTS=OFF
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_AR i686-w64-mingw32-ar)
 set(CMAKE_RANLIB i686-w64-mingw32-ranlib)

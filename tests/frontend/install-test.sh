@@ -16,6 +16,13 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: install-test.sh BUILD_DIR}
 
+# A build without an engine folder (its data files) has nothing to install
+# yet: skipped (status 77), not passed.
+if [ ! -d "$build/engine" ]; then
+  echo "SKIPPED: $build has no engine folder with the data files to install"
+  exit 77
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
