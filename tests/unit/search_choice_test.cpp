@@ -1,0 +1,174 @@
+// The search's choice on small positions with fixed seeds: the move found,
+// the tie-break by child index, and what is played when a level does not
+// complete (time or memory).
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "driver/Game.h"
+#include "search/MoveTree.h"
+
+namespace {
+
+constexpr int64_t AMPLE_MS = int64_t(1) << 40;
+
+// What one search of joc's position left behind, read before the tree is
+// freed.
+struct Outcome {
+  std::string san;
+  std::vector<std::string> rootChildren; // SAN of the root's children, in order
+  bool timedOut = false, outOfMemory = false;
+  size_t peakBytes = 0;
+};
+
+Outcome searchPosition(const char* fen, unsigned seed, int64_t budget, int finalLevel = 5,
+                       size_t cap = TREE_MEMORY_CAP) {
+  FenPosition position;
+  std::string error;
+  EXPECT_TRUE(parseFen(fen, position, error)) << error;
+  joc.currentBoard = position.board;
+  joc.gameColor = position.sideToMove;
+  std::srand(seed);
+  Outcome outcome;
+  MoveTree tree(cap);
+  tree.finalLevel = finalLevel;
+  outcome.san = take(tree.IterativeDeepening(budget));
+  if (mnod* root = tree.getTree()) {
+    for (uint16_t i = 0; i < root->childCount; ++i) {
+      const mnod* c = root->children[i];
+      outcome.rootChildren.push_back(
+          take(root->board.getSANofMove(position.sideToMove, c->from, c->to, c->piece)));
+    }
+    tree.Dispose(root, 0);
+  }
+  outcome.timedOut = tree.timedOut;
+  outcome.outOfMemory = tree.outOfMemory;
+  outcome.peakBytes = tree.peakBytes();
+  return outcome;
+}
+
+struct ChoiceCase {
+  const char* what;
+  const char* fen;
+  const char* expected;
+};
+
+const ChoiceCase CHOICES[] = {
+    {"mate in one on the back rank", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", "Rd8+"},
+    {"mate in one for black", "3r2k1/8/8/8/8/8/5PPP/6K1 b - -", "Rd1+"},
+    {"a hanging queen is taken", "rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq -",
+     "Bxg5"},
+    {"the scholar's mate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -",
+     "Qxf7+"},
+    {"a loose knight for black", "3rk3/8/8/8/8/8/3N4/6K1 b - -", "Rxd2"},
+};
+
+} // namespace
+
+TEST(SearchChoice, SeededPositions) {
+  for (const ChoiceCase& c : CHOICES)
+    for (unsigned seed : {1u, 2u, 3u}) {
+      const Outcome outcome = searchPosition(c.fen, seed, AMPLE_MS);
+      EXPECT_EQ(outcome.san, c.expected) << c.what << ", seed " << seed;
+      EXPECT_FALSE(outcome.timedOut) << c.what;
+    }
+}
+
+// Ra8 and Rd8 both mate and score alike: the one the tree holds first is
+// played, whichever that is for the seed.
+TEST(SearchChoice, EqualScoresGoToTheLowerChildIndex) {
+  bool sawEachFirst[2] = {false, false};
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    const Outcome outcome = searchPosition("6k1/5ppp/8/8/8/8/5PPP/R2R2K1 w - -", seed, AMPLE_MS);
+    std::string firstMate;
+    for (const std::string& san : outcome.rootChildren)
+      if (san == "Ra8+" || san == "Rd8+") {
+        firstMate = san;
+        break;
+      }
+    EXPECT_EQ(outcome.san, firstMate) << "seed " << seed;
+    sawEachFirst[firstMate == "Rd8+"] = true;
+  }
+  EXPECT_TRUE(sawEachFirst[0] && sawEachFirst[1]) << "the seeds should order the two both ways";
+}
+
+// A budget of zero ends the search at its first horizon node: level 4 is
+// dropped and child 0 is played, whatever it is.
+TEST(SearchChoice, ZeroBudgetPlaysChildZero) {
+  for (unsigned seed : {1u, 5u, 9u}) {
+    const Outcome outcome =
+        searchPosition("rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq -", seed, 0);
+    ASSERT_FALSE(outcome.rootChildren.empty());
+    EXPECT_TRUE(outcome.timedOut);
+    EXPECT_EQ(outcome.san, outcome.rootChildren[0]) << "seed " << seed;
+  }
+}
+
+TEST(SearchChoice, LevelFourAloneWhenAsked) {
+  LogCapture log;
+  const Outcome outcome = searchPosition("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 4, AMPLE_MS, 4);
+  EXPECT_EQ(outcome.san, "Rd8+");
+  EXPECT_EQ(log.text().find("for level 5"), std::string::npos);
+}
+
+// A cap too small even for level 4: the search stops as on a time-out and
+// plays child 0; the tree never passes the cap.
+TEST(SearchMemoryCap, TinyCapPlaysChildZero) {
+  const size_t cap = size_t(2) << 20;
+  LogCapture log;
+  const Outcome outcome = searchPosition(
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 1, AMPLE_MS, 5, cap);
+  EXPECT_TRUE(outcome.outOfMemory);
+  EXPECT_TRUE(outcome.timedOut);
+  EXPECT_LE(outcome.peakBytes, cap);
+  ASSERT_FALSE(outcome.rootChildren.empty());
+  EXPECT_EQ(outcome.san, outcome.rootChildren[0]);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Nu s-a generat complet nivelul 4"), std::string::npos) << text;
+  EXPECT_EQ(text.find("for level 5"), std::string::npos) << text;
+}
+
+// A cap with room for level 4 but not for level 5: level 4's choice is
+// played, as when level 5 runs out of time.
+TEST(SearchMemoryCap, CapBetweenTheLevelsPlaysLevelFoursChoice) {
+  const char* fen = "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq -";
+  const unsigned seed = 1;
+  const Outcome levelFour = searchPosition(fen, seed, AMPLE_MS, 4);
+  const Outcome levelFive = searchPosition(fen, seed, AMPLE_MS, 5);
+  const size_t cap = ((levelFour.peakBytes >> 20) + 2) << 20;
+  ASSERT_GT(levelFive.peakBytes, cap) << "level 5 must need more than the cap";
+  ASSERT_NE(levelFour.san, levelFive.san) << "pick a position where the levels differ";
+
+  LogCapture log;
+  const Outcome capped = searchPosition(fen, seed, AMPLE_MS, 5, cap);
+  EXPECT_TRUE(capped.outOfMemory);
+  EXPECT_LE(capped.peakBytes, cap);
+  EXPECT_EQ(capped.san, levelFour.san);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("-->S-a generat complet nivelul 4"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nu s-a generat complet nivelul 5"), std::string::npos) << text;
+}
+
+// The same seed with an ample budget gives the same search: same move, same
+// tree and the same log, line for line.
+TEST(SearchChoice, SameSeedSameSearch) {
+  const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq -";
+  std::string logs[2], moves[2];
+  int64_t nodes[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    joc.currentBoard = boardOf(fen);
+    joc.gameColor = BLACK;
+    std::srand(42);
+    LogCapture log;
+    MoveTree tree;
+    moves[run] = take(tree.IterativeDeepening(AMPLE_MS));
+    nodes[run] = tree.nodesCreated;
+    tree.Dispose(tree.getTree(), 0);
+    logs[run] = log.text();
+  }
+  EXPECT_EQ(moves[0], moves[1]);
+  EXPECT_EQ(nodes[0], nodes[1]);
+  EXPECT_EQ(logs[0], logs[1]);
+  EXPECT_NE(logs[0].find("-->S-a generat complet nivelul 5"), std::string::npos) << logs[0];
+}
