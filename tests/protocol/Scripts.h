@@ -43,6 +43,29 @@ inline size_t countOf(const std::string& text, const std::string& needle) {
   return count;
 }
 
+// The colour of each search in the log, in order: "WHITE" for a line
+// "Engine WHITE:", "BLACK" for "Engine BLACK:".
+inline std::vector<std::string> searchColours(const std::string& log) {
+  std::vector<std::string> colours;
+  const std::string heading = "Engine ";
+  for (size_t at = log.find(heading); at != std::string::npos; at = log.find(heading, at + 1)) {
+    const std::string rest = log.substr(at + heading.size(), 7);
+    if (rest == "WHITE:\n" || rest == "BLACK:\n") colours.push_back(rest.substr(0, 5));
+  }
+  return colours;
+}
+
+// The whole lines of a text, without their line ends.
+inline std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> result;
+  size_t start = 0;
+  for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    result.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
 // Names a parameterised test after its case's `name`.
 struct CaseName {
   template <class Case> std::string operator()(const testing::TestParamInfo<Case>& testCase) const {

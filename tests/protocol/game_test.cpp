@@ -3,8 +3,6 @@
 // the last, sends one move per reply, and ends on "quit".
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "EngineRun.h"
 #include "Scripts.h"
 
@@ -82,20 +80,25 @@ const GameCase GAME_CASES[] = {
      false, REPLIES + 1, REPLIES + 1},
 };
 
-std::vector<std::string> allMatches(const std::string& text, const std::regex& pattern) {
-  std::vector<std::string> found;
-  for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
-    found.push_back((*it)[1]);
-  return found;
+// The side letter of each position text the book logged ("... w KQkq -").
+std::vector<std::string> lookupSides(const std::string& log) {
+  const std::string tail = " KQkq -";
+  std::vector<std::string> sides;
+  for (const std::string& line : splitLines(log)) {
+    const size_t size = line.size();
+    if (size > tail.size() + 2 && line.compare(size - tail.size(), tail.size(), tail) == 0 &&
+        line[size - tail.size() - 2] == ' ')
+      sides.push_back(line.substr(size - tail.size() - 1, 1));
+  }
+  return sides;
 }
 
 void expectOneColourThroughout(const std::string& log, bool engineWhite) {
   const std::string colour = engineWhite ? "WHITE" : "BLACK";
   const std::string side = engineWhite ? "w" : "b";
-  const auto searches = allMatches(log, std::regex("Engine (WHITE|BLACK):\n"));
-  const auto lookups = allMatches(log, std::regex("[1-8pnbrqkPNBRQK/]+ ([wb]) KQkq -\n"));
+  const auto lookups = lookupSides(log);
   EXPECT_FALSE(lookups.empty()) << "the book was asked first\n" << log;
-  for (const std::string& s : searches) EXPECT_EQ(s, colour) << log;
+  for (const std::string& s : searchColours(log)) EXPECT_EQ(s, colour) << log;
   for (const std::string& l : lookups) EXPECT_EQ(l, side) << log;
 }
 

@@ -5,7 +5,7 @@
 // lines follow that move.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 
 #include "EngineRun.h"
 #include "Scripts.h"
@@ -93,14 +93,6 @@ const MoveWaitCase MOVE_WAIT_CASES[] = {
      {}},
 };
 
-Colours searchColours(const std::string& log) {
-  Colours colours;
-  const std::regex heading("Engine (WHITE|BLACK):\n");
-  for (std::sregex_iterator it(log.begin(), log.end(), heading), end; it != end; ++it)
-    colours.push_back((*it)[1]);
-  return colours;
-}
-
 void expectEveryMoveSearchedAndLogged(const EngineRun& run, const std::string& log) {
   for (const std::string& move : movesSent(run.output))
     EXPECT_NE(log.find("Mutarea este " + move + " \n"), std::string::npos) << move;
@@ -183,9 +175,12 @@ TEST(MoveCounter, WrapsAfterFortyMovesAndCountsAgain) {
   for (int made = 1; made < 40; ++made) expected.push_back(99 / (40 - made) * 10);
   for (int made = 0; made < 3; ++made) expected.push_back(99 / (70 - made) * 10);
   std::vector<int> perMove;
-  const std::regex budgetLine("Engine WHITE:\nTime left -?\\d+\\. Time per move (-?\\d+)\\.\n");
-  for (std::sregex_iterator it(log.begin(), log.end(), budgetLine), end; it != end; ++it)
-    perMove.push_back(std::stoi((*it)[1]));
+  const std::string budget = "Engine WHITE:\nTime left ";
+  for (size_t at = log.find(budget); at != std::string::npos; at = log.find(budget, at + 1)) {
+    int left = 0, share = 0;
+    if (std::sscanf(log.c_str() + at + budget.size(), "%d. Time per move %d.", &left, &share) == 2)
+      perMove.push_back(share);
+  }
   EXPECT_EQ(perMove, expected);
 }
 
