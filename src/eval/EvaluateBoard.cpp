@@ -169,16 +169,15 @@ int32_t unprotectedPawns(const Side& s) {
   return UNPROTECTED_PAWN * popCount(s.pieces[PAWN] & ~defended);
 }
 
-// Term 8: the ranks are folded onto one byte twice over, once for files
-// with a pawn and once for files with a second one; every pawn on a file of
-// the second kind counts.
+// Term 8: the board is folded in halves onto one rank, three times; a file
+// holds two pawns or more when both halves of a fold hold it, at any fold.
 int32_t doubledPawns(const Side& s) {
   const uint64_t pawns = s.pieces[PAWN];
-  uint64_t once = 0, twice = 0;
-  for (int32_t rank = 0; rank < 8; ++rank) {
-    const uint64_t onRank = (pawns >> (8 * rank)) & RANK_1;
-    twice |= once & onRank;
-    once |= onRank;
+  uint64_t once = pawns, twice = 0;
+  for (int32_t half = 32; half >= 8; half /= 2) {
+    const uint64_t low = once & ((1ULL << half) - 1), high = once >> half;
+    twice = (twice & ((1ULL << half) - 1)) | (twice >> half) | (low & high);
+    once = low | high;
   }
   if (!twice) return 0;
   return DOUBLED_PAWN_EACH * popCount(pawns & (twice * FILE_A));
@@ -218,19 +217,19 @@ int32_t exposedKing(const Side& s) {
 
 // Term 12 for the queen on `square`: a knight, bishop or queen attacking it
 // costs once; otherwise each enemy pawn among its destinations that stands
-// on square + 7 or + 9 (white) or square - 7 or - 9 (black) costs.
+// on square + 7 or + 9 (white) or square - 7 or - 9 (black) costs. A lone
+// queen's destinations are the side's queen attacks already gathered.
 int32_t queenThreat(const Side& s, const Side& enemy, int32_t square, uint64_t occupied) {
-  if ((enemy.knights | enemy.bishops | enemy.queens) & (1ULL << square)) return THREATENED_QUEEN;
-  const uint64_t reach = rookAttacks(square, occupied) | bishopAttacks(square, occupied);
-  const uint64_t pawnsInReach = reach & ~s.all & enemy.pieces[PAWN];
-  const int32_t near = s.colour == WHITE ? square + 7 : square - 7;
-  const int32_t far = s.colour == WHITE ? square + 9 : square - 9;
-  int32_t score = 0;
-  for (uint64_t set = pawnsInReach; set; set &= set - 1) {
-    const int32_t pawn = sliding::lowestBit(set);
-    if (pawn == near || pawn == far) score += THREATENED_QUEEN;
-  }
-  return score;
+  const uint64_t queen = 1ULL << square;
+  if ((enemy.knights | enemy.bishops | enemy.queens) & queen) return THREATENED_QUEEN;
+  const uint64_t reach = hasAtLeastTwo(s.pieces[QUEEN])
+                             ? rookAttacks(square, occupied) | bishopAttacks(square, occupied)
+                             : s.queens;
+  const uint64_t diagonallyAhead =
+      s.colour == WHITE ? (queen << 7) | (queen << 9) : (queen >> 7) | (queen >> 9);
+  const uint64_t attackers = reach & ~s.all & enemy.pieces[PAWN] & diagonallyAhead;
+  if (!attackers) return 0;
+  return THREATENED_QUEEN * (hasAtLeastTwo(attackers) ? 2 : 1);
 }
 
 int32_t threatenedQueens(const Side& s, const Side& enemy, uint64_t occupied) {

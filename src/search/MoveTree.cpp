@@ -100,11 +100,16 @@ bool MoveTree::stageChild(mnod* node, const ChessBoard& position, int32_t key, i
   const uint16_t quickValue = static_cast<uint16_t>(key + std::rand() % 3);
   child->quickValue = quickValue;
   // After every sibling with an equal or smaller key; the list is sorted, so
-  // the place is found from its end.
-  size_t index = stagedKeys.size();
-  while (index > 0 && stagedKeys[index - 1] > quickValue) --index;
-  staged.insert(staged.begin() + static_cast<std::ptrdiff_t>(index), child);
-  stagedKeys.insert(stagedKeys.begin() + static_cast<std::ptrdiff_t>(index), quickValue);
+  // the place is found from its end, moving the greater keys up on the way.
+  size_t index = staged.size();
+  staged.push_back(child);
+  stagedKeys.push_back(quickValue);
+  for (; index > 0 && stagedKeys[index - 1] > quickValue; --index) {
+    staged[index] = staged[index - 1];
+    stagedKeys[index] = stagedKeys[index - 1];
+  }
+  staged[index] = child;
+  stagedKeys[index] = quickValue;
   child->depth = static_cast<int16_t>(node->depth + 1);
   child->parent = node;
   --detachedNodes;

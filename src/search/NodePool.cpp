@@ -64,40 +64,21 @@ void* NodePool::carve(size_t bytes) {
   return result;
 }
 
-void* NodePool::allocate(size_t bytes) {
-  bytes = roundUp(bytes < GRAIN ? GRAIN : bytes, GRAIN);
-  const size_t sizeClass = bytes / GRAIN;
-  void* block = nullptr;
-  if (sizeClass < POOLED_CLASSES && freeLists[sizeClass] != nullptr) {
-    block = freeLists[sizeClass];
-    freeLists[sizeClass] = freeLists[sizeClass]->next;
-  } else if (sizeClass < POOLED_CLASSES) {
-    block = carve(bytes);
-  } else if (reserved + bytes <= cap) {
-    block = std::malloc(bytes);
-    if (block != nullptr) {
-      reserved += bytes;
-      ++separateBlocks;
-    }
-  }
+// Blocks too big for the pool come from the system allocator one by one.
+void* NodePool::allocateSeparate(size_t bytes) {
+  if (reserved + bytes > cap) return nullptr;
+  void* block = std::malloc(bytes);
   if (block == nullptr) return nullptr;
+  reserved += bytes;
+  ++separateBlocks;
   inUse += bytes;
   if (inUse > peak) peak = inUse;
   return block;
 }
 
-void NodePool::release(void* block, size_t bytes) {
-  if (block == nullptr) return;
-  bytes = roundUp(bytes < GRAIN ? GRAIN : bytes, GRAIN);
-  const size_t sizeClass = bytes / GRAIN;
+void NodePool::releaseSeparate(void* block, size_t bytes) {
   inUse -= bytes;
-  if (sizeClass < POOLED_CLASSES) {
-    FreeBlock* freed = static_cast<FreeBlock*>(block);
-    freed->next = freeLists[sizeClass];
-    freeLists[sizeClass] = freed;
-  } else {
-    std::free(block);
-    reserved -= bytes;
-    --separateBlocks;
-  }
+  std::free(block);
+  reserved -= bytes;
+  --separateBlocks;
 }

@@ -15,9 +15,36 @@ public:
   NodePool& operator=(const NodePool&) = delete;
 
   // Memory for `bytes` bytes, aligned for any node member; null past the cap.
-  void* allocate(size_t bytes);
+  // The common case (a pooled size, from a free list or the current block)
+  // is inline: it runs twice for every node of the tree.
+  void* allocate(size_t bytes) {
+    bytes = roundedSize(bytes);
+    const size_t sizeClass = bytes / GRAIN;
+    if (sizeClass >= POOLED_CLASSES) return allocateSeparate(bytes);
+    void* block = freeLists[sizeClass];
+    if (block != nullptr) {
+      freeLists[sizeClass] = freeLists[sizeClass]->next;
+    } else if (static_cast<size_t>(limit - cursor) >= bytes) {
+      block = cursor;
+      cursor += bytes;
+    } else if ((block = carve(bytes)) == nullptr) {
+      return nullptr;
+    }
+    inUse += bytes;
+    if (inUse > peak) peak = inUse;
+    return block;
+  }
   // Gives back a block obtained from allocate with the same size.
-  void release(void* block, size_t bytes);
+  void release(void* block, size_t bytes) {
+    if (block == nullptr) return;
+    bytes = roundedSize(bytes);
+    const size_t sizeClass = bytes / GRAIN;
+    if (sizeClass >= POOLED_CLASSES) return releaseSeparate(block, bytes);
+    inUse -= bytes;
+    FreeBlock* freed = static_cast<FreeBlock*>(block);
+    freed->next = freeLists[sizeClass];
+    freeLists[sizeClass] = freed;
+  }
   // Whether releaseAll may be used: every block in use lies in the pool's
   // own large blocks (none came from the system allocator one by one).
   bool canReleaseAll() const { return separateBlocks == 0; }
@@ -42,7 +69,12 @@ private:
     Block* next;
   };
 
+  static size_t roundedSize(size_t bytes) {
+    return bytes < GRAIN ? GRAIN : (bytes + GRAIN - 1) / GRAIN * GRAIN;
+  }
   void* carve(size_t bytes);
+  void* allocateSeparate(size_t bytes);
+  void releaseSeparate(void* block, size_t bytes);
 
   size_t cap;
   size_t inUse = 0;
