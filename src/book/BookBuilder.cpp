@@ -168,37 +168,50 @@ std::string plyName(int ply, const std::string& san) {
 
 LineWalk::LineWalk() { board_.InitializePieces(); }
 
+namespace {
+
+// What is wrong with a found move's capture mark or promotion, or "".
+std::string markProblem(const ChessBoard& board, uint8_t side, const SanParts& parts,
+                        const Match& match) {
+  const bool takes = (board.getAllBoardOf(1 - side) & bit(match.to)) != 0;
+  const bool enPassantTake = match.piece == PAWN && match.from % 8 != match.to % 8 && !takes;
+  if (parts.capture && !takes && !enPassantTake)
+    return "marked as a capture, but " + squareName(match.to) + " is empty";
+  if (!parts.capture && takes) return "takes a piece but has no 'x'";
+  const bool lastRank = match.to / 8 == (side == WHITE ? 7 : 0);
+  if (parts.promotion && !(match.piece == PAWN && lastRank))
+    return "only a pawn reaching the last rank promotes";
+  return "";
+}
+
+bool isPromotion(uint8_t side, const Match& match) {
+  return match.piece == PAWN && match.to / 8 == (side == WHITE ? 7 : 0);
+}
+
+} // namespace
+
 LineWalk::PlayResult LineWalk::play(const std::string& san, BookMove& move, std::string& error) {
   SanParts parts;
   if (!parseSan(san, parts)) return error = "not a move in SAN", REJECTED;
-  const uint8_t enemy = 1 - side_;
   Match match;
   const int count = countMatches(board_, side_, parts, match);
-  if (count == 0 && !enPassant(board_, side_, {lastFrom_, lastTo_, lastPiece_}, parts, match)) {
+  const LastMove last = {lastFrom_, lastTo_, lastPiece_};
+  if (count == 0 && !enPassant(board_, side_, last, parts, match)) {
     error = std::string("no legal move of ") + COLOUR_NAME[side_] + " fits it";
     return REJECTED;
   }
   if (count > 1) return error = "fits " + std::to_string(count) + " legal moves", REJECTED;
-  const bool takes = (board_.getAllBoardOf(enemy) & bit(match.to)) != 0;
-  const bool enPassantTake = match.piece == PAWN && match.from % 8 != match.to % 8 && !takes;
-  if (parts.capture && !takes && !enPassantTake)
-    return error = "marked as a capture, but " + squareName(match.to) + " is empty", REJECTED;
-  if (!parts.capture && takes) return error = "takes a piece but has no 'x'", REJECTED;
-  const bool lastRank = match.to / 8 == (side_ == WHITE ? 7 : 0);
-  if (match.piece == PAWN && lastRank) {
-    error = "a promotion, which the book cannot store";
-    return PROMOTION;
-  }
-  if (parts.promotion) return error = "only a pawn reaching the last rank promotes", REJECTED;
+  error = markProblem(board_, side_, parts, match);
+  if (!error.empty()) return REJECTED;
+  if (isPromotion(side_, match))
+    return error = "a promotion, which the book cannot store", PROMOTION;
 
-  if (takes) markTakenCorner(match.after, match.to);
+  if (board_.getAllBoardOf(1 - side_) & bit(match.to)) markTakenCorner(match.after, match.to);
   board_ = match.after;
-  move.from = match.from;
-  move.to = match.to;
-  lastFrom_ = match.from;
-  lastTo_ = match.to;
+  move.from = lastFrom_ = match.from;
+  move.to = lastTo_ = match.to;
   lastPiece_ = match.piece;
-  side_ = enemy;
+  side_ = 1 - side_;
   ++ply_;
   return PLAYED;
 }
