@@ -55,8 +55,8 @@ class BookDirectory : public ::testing::Test {
 protected:
   void SetUp() override {
     original_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/vornkel-book-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (std::filesystem::temp_directory_path() / "vornkel-book-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
     std::filesystem::current_path(directory_);
     std::string error;
