@@ -16,7 +16,9 @@
 //      engine has a clock to search with;
 //   4. the debug log (VornkelDebugFile_WHITE.txt) tells the book's moves from
 //      searched ones ("Mutarea este X"): the first move must come from the
-//      book, and the session goes on until N moves have been searched;
+//      book, and the session goes on until N moves have been searched, each
+//      search having completed its first level (the log's "-->S-a generat
+//      complet nivelul 4" line);
 //   5. "quit", and the engine must end with status 0.
 // Every wait is bounded; on a fault the session prints what happened and
 // exits with status 1.
@@ -33,6 +35,8 @@ const REFEREE = resolve(HERE, '..', 'referee');
 const separator = process.argv.indexOf('--');
 if (separator < 0 || separator === process.argv.length - 1) usage();
 const command = process.argv.slice(separator + 1);
+// A program named by a path is found from here, not from DIR.
+if (command[0].includes('/')) command[0] = resolve(command[0]);
 const { values: options } = parseArgs({
   args: process.argv.slice(2, separator),
   options: {
@@ -51,9 +55,9 @@ const startTimeout = Number(options['start-timeout']) * 1000;
 const moveTimeout = Number(options['move-timeout']) * 1000;
 const maxMoves = Number(options['max-moves']);
 const LOG = join(dir, 'VornkelDebugFile_WHITE.txt');
-// 60 seconds on the clock and 40 moves to go: about 1.5 seconds a move,
-// enough for the engine to search (under a second it plays unsearched).
-const CLOCK = 6000;
+// Two minutes on the clock and 40 moves to go: about 3 seconds a move, of
+// which the engine searches all but one (under a second it plays unsearched).
+const CLOCK = 12000;
 
 function usage() {
   console.error('usage: node engine-session.mjs --dir DIR [--searched N] [--seed S] -- COMMAND...');
@@ -220,6 +224,12 @@ while (searched.length < searchedWanted) {
   game.move(reply.san);
   send(`time ${CLOCK}`, `otim ${CLOCK}`, `usermove ${reply.san}`);
 }
+
+const completedLevels = existsSync(LOG)
+  ? [...readFileSync(LOG, 'latin1').matchAll(/^-->S-a generat complet nivelul 4 /gm)].length
+  : 0;
+if (completedLevels < searched.length)
+  fail(`${searched.length} moves searched, but only ${completedLevels} searches completed level 4`);
 
 // --- 5. quit
 send('quit');
