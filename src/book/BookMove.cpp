@@ -1,5 +1,6 @@
 // The book's entry point for the game: the engine's position goes in as
 // text, a book move comes back in SAN.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
