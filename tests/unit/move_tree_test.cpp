@@ -255,7 +255,9 @@ TEST(MoveTree, EliberareNodAndDispose) {
   mnod* grandChild = leaf->children[0];
   const size_t before = tree.bytesInUse();
   tree.Dispose(grandChild, 2); // a leaf: exactly that node
-  EXPECT_EQ(before - tree.bytesInUse(), sizeof(mnod) + sizeof(mnod*));
+  // the record and its one-slot child array, each rounded up to the pool's 8-byte grain
+  const auto grain = [](size_t n) { return (n + 7) / 8 * 8; };
+  EXPECT_EQ(before - tree.bytesInUse(), grain(sizeof(mnod)) + grain(sizeof(mnod*)));
   leaf->children[0] = leaf->children[--leaf->childCount]; // detach it as the search never does
 
   tree.Dispose(root, 0);
