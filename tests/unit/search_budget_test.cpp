@@ -65,14 +65,19 @@ TEST(MindGetSanNegaMax, EmptyClockPlaysChildZeroAndLogsEveryStep) {
   const std::string san = take(mind.getSanNegaMax());
   const std::string text = log.text();
 
+  // The clock may tick between the start of the search and its first line,
+  // so the remaining time is -1000 or a few milliseconds below.
   const std::string expectedStart = "Time left 0. Time per move 0.\n"
                                     "Enemy Time left 1234. Time per move 0.\n"
                                     "Returning San\n"
-                                    "Starting Iterative deepening with duration -1000 for level 4\n"
-                                    "S-a ales pozitia 0 \n"
-                                    "S-a ales pozitia 0 \n"
-                                    "Nu s-a generat complet nivelul 4 si timpul \"ramas\" este -10";
+                                    "Starting Iterative deepening with duration -10";
   EXPECT_EQ(text.substr(0, expectedStart.size()), expectedStart);
+  EXPECT_NE(text.find(" for level 4\n"
+                      "S-a ales pozitia 0 \n"
+                      "S-a ales pozitia 0 \n"
+                      "Nu s-a generat complet nivelul 4 si timpul \"ramas\" este -10"),
+            std::string::npos)
+      << text;
   EXPECT_NE(text.find(" milisecunde.\nS-a depasit timpul alocat. Time left: -10"),
             std::string::npos)
       << text;
