@@ -1,5 +1,7 @@
 // The time budget: the even share of the clock for this move, less the
 // second kept back, and the log lines of the move chooser around a search.
+#include <cstdlib>
+
 #include "TestSupport.h"
 #include "driver/Game.h"
 #include "search/Mind.h"
@@ -104,11 +106,13 @@ TEST(MindGetSanNegaMax, FirstLinesCarryClockAndShare) {
   LogCapture log;
   take(mind.getSanNegaMax());
   const std::string text = log.text();
-  EXPECT_EQ(text.rfind("Time left 30000. Time per move 10000.\n"
-                       "Enemy Time left 25000. Time per move 10000.\n"
-                       "Returning San\n"
-                       "Starting Iterative deepening with duration 9",
-                       0),
-            0u)
-      << text;
+  const std::string expectedStart = "Time left 30000. Time per move 10000.\n"
+                                    "Enemy Time left 25000. Time per move 10000.\n"
+                                    "Returning San\n"
+                                    "Starting Iterative deepening with duration ";
+  ASSERT_EQ(text.substr(0, expectedStart.size()), expectedStart) << text;
+  // 9000 less the few milliseconds the clock may have ticked since the start.
+  const long remaining = std::strtol(text.c_str() + expectedStart.size(), nullptr, 10);
+  EXPECT_LE(remaining, 9000);
+  EXPECT_GE(remaining, 8900);
 }
