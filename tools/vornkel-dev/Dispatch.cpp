@@ -46,9 +46,17 @@ int runCommand(const std::string& name, const Args& args, std::ostream& out, std
   return 2;
 }
 
+// A position the tool can search or play in: besides a well-formed FEN, the
+// side that has just moved must not have left its king attacked (the move
+// generation would otherwise take that king).
 bool readFen(const std::string& text, FenPosition& position, std::ostream& err) {
   std::string error;
-  if (parseFen(text, position, error)) return true;
+  if (parseFen(text, position, error)) {
+    const uint8_t waiting = 1 - position.sideToMove;
+    const ChessBoard& b = position.board;
+    if (!b.board(waiting, KING) || !b.isCheck(waiting, b.kingSquare(waiting))) return true;
+    error = "the side not on move is in check";
+  }
   err << "vornkel-dev: bad FEN '" << text << "': " << error << "\n";
   return false;
 }
