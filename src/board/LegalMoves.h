@@ -57,6 +57,12 @@ template <bool capturesOnly, class Visit>
 inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit) {
   int king = b.kingSquare(colour);
   const uint64_t enemy = b.getAllBoardOf(1 - colour);
+  // A piece that stands on no line through its own king, moved while the
+  // king is not attacked, cannot expose it: only those moves skip the test.
+  const bool inCheck = b.isCheck(colour, king) != 0;
+  const uint64_t kingLines = ROOK_NORTH[king] | ROOK_SOUTH[king] | ROOK_EAST[king] |
+                             ROOK_VEST[king] | BISHOP_NE[king] | BISHOP_NV[king] | BISHOP_SE[king] |
+                             BISHOP_SV[king];
   ChessBoard scratch;
   for (uint8_t piece = PAWN; piece <= KING; ++piece) {
     for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
@@ -68,7 +74,8 @@ inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit)
         scratch = b;
         scratch.doMove(from, to, piece, colour);
         if (piece == KING) king = to;
-        if (scratch.isCheck(colour, king)) continue;
+        const bool mayExpose = piece == KING || inCheck || (kingLines >> from & 1);
+        if (mayExpose && scratch.isCheck(colour, king)) continue;
         if (!visit(from, to, piece, static_cast<const ChessBoard&>(scratch))) return;
       }
     }
