@@ -8,4 +8,22 @@ namespace platform {
 // Milliseconds of a monotonic wall clock (never CPU time), like the front
 // end's clock. Only differences between readings mean anything.
 int64_t clockMs();
+
+// Reads one line of standard input, or its next piece of at most size - 1
+// characters, into `line` with its line end, as fgets does; false at the
+// end of input.
+bool readInputLine(char* line, int size);
+
+// Ends the process with `status`, running the exit-time destructions.
+[[noreturn]] void endProcess(int status);
+
+// In-process tests of the protocol adapter take their input from a buffer
+// and must survive "quit" and the end of input: they put their own line
+// source and ending in place of standard input and process exit. An ending
+// must not return (it throws); should it return, the process ends all the
+// same. A null pointer puts the standard one back.
+using InputLineSource = bool (*)(char* line, int size);
+using ProcessEnding = void (*)(int status);
+void setInputLineSource(InputLineSource source);
+void setProcessEnding(ProcessEnding ending);
 } // namespace platform

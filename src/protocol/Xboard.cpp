@@ -45,6 +45,7 @@
 
 #include "driver/DebugLog.h"
 #include "driver/Game.h"
+#include "driver/Platform.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void turnCrLfIntoLf(char* line) {
 // Reads one line, or its next piece of at most size - 1 characters. When
 // the input is over the front end has gone, and so does the engine.
 void readLineOrExit(char* line, int size) {
-  if (std::fgets(line, size, stdin) == nullptr) std::exit(0);
+  if (!platform::readInputLine(line, size)) platform::endProcess(0);
   turnCrLfIntoLf(line);
 }
 
@@ -113,7 +114,7 @@ char* copySecondWord(const char* line) {
   const size_t length = static_cast<size_t>(skipWord(word) - word);
   if (length == 0) return nullptr;
   char* copy = static_cast<char*>(std::malloc(length + 1));
-  if (copy == nullptr) std::exit(1);
+  if (copy == nullptr) platform::endProcess(1);
   std::memcpy(copy, word, length);
   copy[length] = '\0';
   return copy;
@@ -260,7 +261,7 @@ void Xboard::blackCommandXboardToEngine(char*) {
   joc.gameColor = 1;
 }
 
-void Xboard::quitCommandXboardToEngine(char*) { std::exit(0); }
+void Xboard::quitCommandXboardToEngine(char*) { platform::endProcess(0); }
 
 void Xboard::timeCommandXboardToEngine(char* line) {
   int32_t centiseconds = 0;
