@@ -10,6 +10,7 @@
 #pragma once
 
 #include "board/ChessBoard.h"
+#include "eval/SlidingAttacks.h"
 
 namespace legal_detail {
 struct CastlingRule {
@@ -50,6 +51,25 @@ inline bool castledPosition(const ChessBoard& b, uint8_t colour, bool kingSide, 
   return true;
 }
 
+namespace legal_detail {
+// getPieceMoves for a piece other than a pawn, with the occupancy worked out
+// once per position and the sliders' rays cut at their first blocker.
+inline uint64_t pieceTargets(int from, uint8_t piece, uint64_t occupied, uint64_t own) {
+  switch (piece) {
+  case KNIGHT:
+    return KNIGHT_MOVES[from] & ~own;
+  case BISHOP:
+    return sliding::bishopAttacks(from, occupied) & ~own;
+  case QUEEN:
+    return (sliding::rookAttacks(from, occupied) | sliding::bishopAttacks(from, occupied)) & ~own;
+  case ROOK:
+    return sliding::rookAttacks(from, occupied) & ~own;
+  default:
+    return KING_MOVES[from] & ~own;
+  }
+}
+} // namespace legal_detail
+
 // Calls visit(from, to, piece, after) for every legal move of colour in b;
 // with capturesOnly, only for moves onto an enemy piece, and no castling.
 // `visit` returns false to stop the enumeration early.
@@ -57,6 +77,8 @@ template <bool capturesOnly, class Visit>
 inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit) {
   int king = b.kingSquare(colour);
   const uint64_t enemy = b.getAllBoardOf(1 - colour);
+  const uint64_t own = b.getAllBoardOf(colour);
+  const uint64_t occupied = own | enemy;
   // A piece that stands on no line through its own king, moved while the
   // king is not attacked, cannot expose it: only those moves skip the test.
   const bool inCheck = b.isCheck(colour, king) != 0;
@@ -67,7 +89,8 @@ inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit)
   for (uint8_t piece = PAWN; piece <= KING; ++piece) {
     for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
       const int from = Tools::bitScan(pieces);
-      uint64_t targets = b.getPieceMoves(from, piece, colour);
+      uint64_t targets = piece == PAWN ? b.getPieceMoves(from, piece, colour)
+                                       : legal_detail::pieceTargets(from, piece, occupied, own);
       if (capturesOnly) targets &= enemy;
       for (; targets; targets &= targets - 1) {
         const int to = Tools::bitScan(targets);
