@@ -30,6 +30,9 @@ void NodePool::releaseAll() {
   while (blocks != nullptr) {
     Block* next = blocks->next;
     CachedBlock* cached = reinterpret_cast<CachedBlock*>(blocks);
+    // Only the link stays readable: a tree's nodes are gone with it.
+    const size_t header = roundUp(sizeof(Block), alignof(std::max_align_t));
+    pool_detail::poison(reinterpret_cast<char*>(cached) + header, BLOCK_BYTES - header);
     cached->next = cachedBlocks;
     cachedBlocks = cached;
     blocks = next;
@@ -58,6 +61,7 @@ void* NodePool::carve(size_t bytes) {
     poolReserved += blockBytes;
     cursor = reinterpret_cast<char*>(block) + header;
     limit = reinterpret_cast<char*>(block) + blockBytes;
+    pool_detail::poison(cursor, static_cast<size_t>(limit - cursor)); // handed out bit by bit
   }
   void* result = cursor;
   cursor += bytes;

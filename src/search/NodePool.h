@@ -2,10 +2,44 @@
 // large blocks and recycled through free lists by size, so building a tree
 // costs no call into the system allocator per node and freeing it is cheap.
 // The pool refuses to grow past its cap; callers see a null pointer.
+//
+// Under AddressSanitizer the memory that the pool holds but has not handed
+// out (released blocks, the rest of a large block, large blocks kept for
+// later trees) is poisoned, so that a node used after its tree was freed is
+// reported as it would be with the system allocator. Other builds are
+// untouched.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORNKEL_POOL_POISONING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORNKEL_POOL_POISONING 1
+#endif
+#endif
+#ifdef VORNKEL_POOL_POISONING
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace pool_detail {
+inline void poison(const void* memory, size_t bytes) {
+#ifdef VORNKEL_POOL_POISONING
+  __asan_poison_memory_region(memory, bytes);
+#else
+  (void)memory, (void)bytes;
+#endif
+}
+inline void unpoison(const void* memory, size_t bytes) {
+#ifdef VORNKEL_POOL_POISONING
+  __asan_unpoison_memory_region(memory, bytes);
+#else
+  (void)memory, (void)bytes;
+#endif
+}
+} // namespace pool_detail
 
 class NodePool {
 public:
@@ -23,6 +57,7 @@ public:
     if (sizeClass >= POOLED_CLASSES) return allocateSeparate(bytes);
     void* block = freeLists[sizeClass];
     if (block != nullptr) {
+      pool_detail::unpoison(block, bytes);
       freeLists[sizeClass] = freeLists[sizeClass]->next;
     } else if (static_cast<size_t>(limit - cursor) >= bytes) {
       block = cursor;
@@ -30,6 +65,7 @@ public:
     } else if ((block = carve(bytes)) == nullptr) {
       return nullptr;
     }
+    pool_detail::unpoison(block, bytes);
     inUse += bytes;
     if (inUse > peak) peak = inUse;
     return block;
@@ -44,6 +80,7 @@ public:
     FreeBlock* freed = static_cast<FreeBlock*>(block);
     freed->next = freeLists[sizeClass];
     freeLists[sizeClass] = freed;
+    pool_detail::poison(block, bytes);
   }
   // Whether releaseAll may be used: every block in use lies in the pool's
   // own large blocks (none came from the system allocator one by one).
