@@ -23,3 +23,17 @@ if(TARGET VornkelEngine)
                    ${CMAKE_BINARY_DIR}/protocol-match)
   set_tests_properties(xboard_match PROPERTIES TIMEOUT 1000)
 endif()
+
+# scripts/match, the match runner, in short: two games in xboard against
+# phalanx at 40 moves in 20 seconds, where the engine moves without
+# searching and must still never lose on time. The games are kept in
+# match-phalanx/ of the build folder, with the folders of games that ended
+# badly.
+if(TARGET VornkelEngine)
+  add_test(NAME match_phalanx
+           COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/match --opponent "phalanx -l-"
+                   --games 2 --workers 2 --tc 40/20s --max-moves 80
+                   --engine-dir ${CMAKE_BINARY_DIR}/engine
+                   --out ${CMAKE_BINARY_DIR}/match-phalanx)
+  set_tests_properties(match_phalanx PROPERTIES TIMEOUT 600)
+endif()
