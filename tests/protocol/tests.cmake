@@ -37,3 +37,13 @@ if(TARGET VornkelEngine)
                    --out ${CMAKE_BINARY_DIR}/match-phalanx)
   set_tests_properties(match_phalanx PROPERTIES TIMEOUT 600)
 endif()
+
+# scripts/match names the games that end badly: a stand-in opponent that
+# plays an illegal move, crashes or falls silent.
+if(TARGET VornkelEngine)
+  add_test(NAME match_bad_endings
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_bad_endings.sh
+                   ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/engine
+                   ${CMAKE_BINARY_DIR}/match-bad-endings)
+  set_tests_properties(match_bad_endings PROPERTIES TIMEOUT 300)
+endif()
