@@ -1,0 +1,144 @@
+// Memory during a level-5 search: the tree's own count of its peak stays
+// under the cap it was built with, and so does what the process really
+// takes from the system while it searches (its peak resident memory, where
+// Linux lets a process reset and read that figure). A capped search still
+// answers with one of its legal moves, and a freed tree holds nothing.
+//
+// The pool keeps the large blocks of a freed tree for the trees that follow,
+// so only a process's first trees show its growth; CTest runs every test in
+// a process of its own.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "TestSupport.h"
+#include "board/LegalMoves.h"
+#include "driver/Game.h"
+#include "search/MoveTree.h"
+
+namespace {
+
+constexpr int64_t AMPLE_MS = int64_t(1) << 40;
+constexpr size_t MIB = size_t(1) << 20;
+
+// The bench's largest level-5 tree, and a crowded middlegame.
+const char* const KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -";
+const char* const PINS = "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - -";
+
+// Reads a "Name:   N kB" line of /proc/self/status in bytes; 0 when absent.
+size_t statusBytes(const char* name) {
+  std::ifstream status("/proc/self/status");
+  const std::string key = std::string(name) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0)
+      return std::strtoull(line.c_str() + key.size(), nullptr, 10) * 1024;
+  return 0;
+}
+
+// Resets the peak resident memory to what is resident now; false where the
+// system does not offer it.
+bool resetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.close();
+  return static_cast<bool>(clear) && statusBytes("VmHWM") != 0 &&
+         statusBytes("VmHWM") <= statusBytes("VmRSS") + MIB;
+}
+
+struct Searched {
+  std::string san;
+  std::set<std::string> legal;
+  size_t peakTreeBytes = 0, bytesAfterDispose = 0;
+  bool outOfMemory = false, timedOut = false;
+  bool residentKnown = false;
+  size_t residentRise = 0; // peak resident memory during the search, less before it
+};
+
+Searched searchToLevelFive(const char* fen, size_t cap) {
+  FenPosition position;
+  std::string error;
+  EXPECT_TRUE(parseFen(fen, position, error)) << error;
+  joc.currentBoard = position.board;
+  joc.gameColor = position.sideToMove;
+  Searched s;
+  forEachLegalMove<false>(
+      position.board, position.sideToMove, [&](int from, int to, uint8_t piece, const ChessBoard&) {
+        s.legal.insert(take(position.board.getSANofMove(position.sideToMove, from, to, piece)));
+        return true;
+      });
+  std::srand(3);
+  s.residentKnown = resetPeakResident();
+  const size_t before = statusBytes("VmRSS");
+  {
+    MoveTree tree(cap);
+    s.san = take(tree.IterativeDeepening(AMPLE_MS));
+    s.peakTreeBytes = tree.peakBytes();
+    s.outOfMemory = tree.outOfMemory;
+    s.timedOut = tree.timedOut;
+    if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
+    s.bytesAfterDispose = tree.bytesInUse();
+  }
+  const size_t peak = statusBytes("VmHWM");
+  s.residentRise = peak > before ? peak - before : 0;
+  std::printf("%s, cap %zu MiB: tree peak %.1f MiB, resident rise %s%.1f MiB\n", fen, cap / MIB,
+              double(s.peakTreeBytes) / MIB, s.residentKnown ? "" : "(unknown) ",
+              double(s.residentRise) / MIB);
+  return s;
+}
+
+// What the process may take beyond the tree: the search's scratch lists,
+// the test's own, and under AddressSanitizer its shadow of the tree.
+size_t allowance(size_t treeBytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  return treeBytes / 4 + 48 * MIB;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return treeBytes / 4 + 48 * MIB;
+#else
+  return treeBytes / 16 + 16 * MIB;
+#endif
+#else
+  return treeBytes / 16 + 16 * MIB;
+#endif
+}
+
+} // namespace
+
+// The full search with the engine's own cap: level 5 completes, the tree's
+// peak is far under the cap, and the process takes no more than the tree.
+TEST(SearchMemory, LevelFiveStaysUnderTheTreeCap) {
+  LogCapture log;
+  for (const char* fen : {KIWIPETE, PINS}) {
+    const Searched s = searchToLevelFive(fen, TREE_MEMORY_CAP);
+    EXPECT_FALSE(s.outOfMemory) << fen;
+    EXPECT_FALSE(s.timedOut) << fen;
+    EXPECT_TRUE(s.legal.count(s.san)) << fen << ": " << s.san;
+    EXPECT_GT(s.peakTreeBytes, 10 * MIB) << fen << ": a tree of some size";
+    EXPECT_LE(s.peakTreeBytes, TREE_MEMORY_CAP) << fen;
+    EXPECT_EQ(s.bytesAfterDispose, 0u) << fen;
+    if (s.residentKnown) {
+      EXPECT_LE(s.residentRise, s.peakTreeBytes + allowance(s.peakTreeBytes)) << fen;
+      EXPECT_LE(s.residentRise, TREE_MEMORY_CAP) << fen;
+    }
+  }
+}
+
+// A cap far under what level 5 needs: the search stops where the cap stops
+// the tree, the process grows by little more than the cap, and the move
+// played is legal.
+TEST(SearchMemory, ASmallerCapBoundsTheProcessToo) {
+  LogCapture log;
+  for (size_t cap : {24 * MIB, 64 * MIB}) {
+    const Searched s = searchToLevelFive(KIWIPETE, cap);
+    EXPECT_TRUE(s.outOfMemory) << cap;
+    EXPECT_LE(s.peakTreeBytes, cap);
+    EXPECT_GT(s.peakTreeBytes, cap - 2 * MIB) << "the tree filled its cap";
+    EXPECT_TRUE(s.legal.count(s.san)) << s.san;
+    EXPECT_EQ(s.bytesAfterDispose, 0u);
+    if (s.residentKnown) {
+      EXPECT_LE(s.residentRise, cap + allowance(cap)) << cap;
+    }
+  }
+}
