@@ -55,7 +55,7 @@ check() {
     echo "$mode: $(grep '^  game 1' "$work/$mode/summary.txt")"
   fi
 }
-check illegal "illegal move"
+check illegal "illegal move by the opponent"
 check crash "crash"
-check silent "time forfeit"
+check silent "time forfeit by the opponent"
 exit "$status"
