@@ -1,0 +1,27 @@
+# Robustness: whole games of the real engine under a memory checker.
+# Included from tests/CMakeLists.txt.
+if(TARGET VornkelEngine)
+  add_executable(vornkel-game-driver ${CMAKE_CURRENT_SOURCE_DIR}/robust/game_driver.cpp)
+  target_link_libraries(vornkel-game-driver PRIVATE vornkel_core)
+  add_dependencies(vornkel-game-driver VornkelEngine)
+
+  # The sanitizer build checks the game with LeakSanitizer, which ends the
+  # engine with a non-zero status when anything is left unfreed; the 64-bit
+  # build runs it under valgrind's memcheck; others play it plain.
+  set(GAME_CHECKER "")
+  set(GAME_NAME game)
+  if(VORNKEL_SANITIZE)
+    set(GAME_NAME leak_sanitizer_game)
+  elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(GAME_NAME memcheck_game)
+    set(GAME_CHECKER valgrind --error-exitcode=99 --leak-check=full
+                     --show-leak-kinds=definite,indirect,possible
+                     --errors-for-leak-kinds=definite,indirect,possible)
+  endif()
+  foreach(colour white black)
+    add_test(NAME ${GAME_NAME}_engine_${colour}
+             COMMAND vornkel-game-driver --${colour} --data ${CMAKE_BINARY_DIR}/engine --seed 7 --plies 200
+                     -- ${GAME_CHECKER} $<TARGET_FILE:VornkelEngine>)
+    set_tests_properties(${GAME_NAME}_engine_${colour} PROPERTIES TIMEOUT 900)
+  endforeach()
+endif()
