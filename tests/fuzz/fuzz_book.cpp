@@ -8,7 +8,9 @@
 //    the moves) with that book file: whatever the file says, the move
 //    returned is one of the engine's legal moves (or the book's en passant).
 // The key files are the project's own, written once into a scratch folder
-// that becomes the working directory.
+// that is the working directory while an input runs (libFuzzer keeps its
+// corpus and findings in the folder it was started in).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -31,10 +33,12 @@ namespace {
 std::unique_ptr<book::KeyTables> keys;
 // In memory where the system offers it: every input writes a book file.
 char folder[64] = "";
+int startFolder = -1; // where the fuzzer was started
 
 void removeFolder() {
-  for (const char* name : {"random1.bin", "random2.bin", "mainbook.bin"}) std::remove(name);
-  if (chdir("/") == 0) rmdir(folder);
+  for (const char* name : {"random1.bin", "random2.bin", "mainbook.bin"})
+    std::remove((std::string(folder) + "/" + name).c_str());
+  rmdir(folder);
 }
 
 int fixedRandom = 0;
@@ -160,7 +164,9 @@ void askForNextMove(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::strcpy(folder, access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
   std::strcat(folder, "/vornkel-fuzz-book-XXXXXX");
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) fail("no scratch folder");
+  startFolder = open(".", O_RDONLY | O_DIRECTORY);
+  if (startFolder < 0 || mkdtemp(folder) == nullptr || chdir(folder) != 0)
+    fail("no scratch folder");
   std::atexit(removeFolder);
   keys = std::make_unique<book::KeyTables>();
   book::makeKeyTables(*keys);
@@ -168,14 +174,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!book::writeKeyFiles(".", error)) fail(error.c_str());
   book::randomSource = randomFromInput;
   debug_file = std::fopen("/dev/null", "w"); // the trace is written, and goes nowhere
+  if (fchdir(startFolder) != 0) fail("cannot go back to the start folder");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  if (chdir(folder) != 0) fail("cannot enter the scratch folder");
   if (data[0] & 1)
     askForNextMove(data, size);
   else
     lookUpText(data, size);
+  if (fchdir(startFolder) != 0) fail("cannot go back to the start folder");
   return 0;
 }
