@@ -1,7 +1,9 @@
 #include "EngineRun.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,7 +76,26 @@ Pipe makePipe() {
   return Pipe{ends[0], ends[1]};
 }
 
-[[noreturn]] void becomeEngine(const fs::path& folder, Pipe in, Pipe out, Pipe err) {
+// The user "nobody" for unprivileged runs.
+void nobodyIds(uid_t* uid, gid_t* gid) {
+  const passwd* entry = getpwnam("nobody");
+  *uid = entry != nullptr ? entry->pw_uid : 65534;
+  *gid = entry != nullptr ? entry->pw_gid : 65534;
+}
+
+// In a child: drops root's privileges for those of "nobody"; false when it
+// cannot.
+bool dropPrivileges() {
+  if (geteuid() != 0) return true;
+  uid_t uid;
+  gid_t gid;
+  nobodyIds(&uid, &gid);
+  return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
+}
+
+[[noreturn]] void becomeEngine(const fs::path& folder, Pipe in, Pipe out, Pipe err,
+                               bool unprivileged) {
+  if (unprivileged && !dropPrivileges()) _exit(125);
   dup2(in.read, STDIN_FILENO);
   dup2(out.write, STDOUT_FILENO);
   dup2(err.write, STDERR_FILENO);
@@ -188,16 +209,38 @@ bool dataFilesBuilt() {
 
 bool bookBuilt() { return dataFilesBuilt() && fs::exists(dataFolder() / BOOK_FILE); }
 
+bool canRunUnprivileged() {
+  if (geteuid() != 0) return true;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    const bool can = dropPrivileges() && access(VORNKEL_ENGINE_BINARY, X_OK) == 0 &&
+                     access(fs::temp_directory_path().c_str(), W_OK | X_OK) == 0;
+    _exit(can ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 EngineRun runEngine(const std::string& input, const RunOptions& options) {
   signal(SIGPIPE, SIG_IGN);
   const fs::path folder = makeRunFolder();
   copyDataFiles(folder, options.data);
   for (const std::string& name : options.directories) fs::create_directory(folder / name);
+  if (options.unprivileged) {
+    fs::permissions(folder, fs::perms::all);
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.is_regular_file())
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                          fs::perms::group_read | fs::perms::others_read);
+  }
+  if (options.prepare) options.prepare(folder.string());
 
   Pipe in = makePipe(), out = makePipe(), err = makePipe();
   const pid_t child = fork();
   if (child < 0) std::abort();
-  if (child == 0) becomeEngine(folder, in, out, err);
+  if (child == 0) becomeEngine(folder, in, out, err, options.unprivileged);
   close(in.read);
   close(out.write);
   close(err.write);
@@ -209,6 +252,8 @@ EngineRun runEngine(const std::string& input, const RunOptions& options) {
     inTime = exchange.run(&run.output, &run.errors);
   }
   recordEnding(child, inTime, &run);
+  // The folder may have been made read-only for the engine.
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   run.files = collectFiles(folder);
   fs::remove_all(folder);
   return run;

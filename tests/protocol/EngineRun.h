@@ -3,6 +3,7 @@
 // output, its exit status and every file it left in its folder.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ struct RunOptions {
   // Directories made in the folder before the engine starts: one that bears
   // the log's name keeps the engine from creating its log.
   std::vector<std::string> directories;
+  // Called with the run's folder once the data files are in it, before the
+  // engine starts: to damage a data file, leave an earlier log, set modes.
+  std::function<void(const std::string& folder)> prepare;
+  // Runs the engine as the unprivileged user "nobody" when the tests run as
+  // root, so that file modes bind it (see canRunUnprivileged). The folder
+  // is then open to all unless `prepare` says otherwise.
+  bool unprivileged = false;
 };
 
 struct EngineRun {
@@ -42,6 +50,9 @@ struct EngineRun {
 // True when the build made the engine's data files (key files and book).
 bool dataFilesBuilt();
 bool bookBuilt();
+// Whether a run with `unprivileged` binds the engine by file modes: true
+// for a user other than root; for root, when "nobody" can run the engine.
+bool canRunUnprivileged();
 
 EngineRun runEngine(const std::string& input, const RunOptions& options = RunOptions());
 

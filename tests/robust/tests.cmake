@@ -1,6 +1,18 @@
-# Robustness: whole games of the real engine under a memory checker.
-# Included from tests/CMakeLists.txt.
+# Robustness: bad input for the real engine, case by case, and whole games
+# of it under a memory checker. Included from tests/CMakeLists.txt.
 if(TARGET VornkelEngine)
+  # The protocol tests' way of running the engine, and the engine's own
+  # board to check the moves it sends.
+  add_executable(bad_input_tests ${CMAKE_CURRENT_SOURCE_DIR}/robust/bad_input_test.cpp
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/protocol/EngineRun.cpp)
+  target_include_directories(bad_input_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/protocol)
+  target_link_libraries(bad_input_tests PRIVATE vornkel_core GTest::gtest GTest::gtest_main)
+  target_compile_definitions(
+    bad_input_tests PRIVATE VORNKEL_ENGINE_BINARY="$<TARGET_FILE:VornkelEngine>"
+                            VORNKEL_ENGINE_DATA_DIR="${CMAKE_BINARY_DIR}/engine")
+  add_dependencies(bad_input_tests VornkelEngine)
+  gtest_discover_tests(bad_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+
   add_executable(vornkel-game-driver ${CMAKE_CURRENT_SOURCE_DIR}/robust/game_driver.cpp)
   target_link_libraries(vornkel-game-driver PRIVATE vornkel_core)
   add_dependencies(vornkel-game-driver VornkelEngine)
