@@ -7,6 +7,7 @@
 #include "board/LegalMoves.h"
 #include "book/Book.h"
 #include "driver/DebugLog.h"
+#include "driver/Platform.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ constexpr char LETTERS[2][PIECE_KINDS + 1] = {"pnbqrk", "PNBQRK"};
   std::printf("tellusererror %s\n", MISSING_KEYS);
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", MISSING_KEYS);
-  std::exit(1);
+  platform::endProcess(1);
 }
 
 // The letter board: 64 characters in placement-text order (a8 first), a

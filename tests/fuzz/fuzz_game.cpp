@@ -1,0 +1,164 @@
+// The whole game loop on arbitrary byte streams: handshake, first wait,
+// book phase and engine phase, with whatever the stream says the opponent
+// played applied to the game position, trusted as the engine trusts it.
+// Lines that set a clock are left out, so every search has a budget below
+// zero and plays at once; otherwise the game is the engine's own, in a
+// scratch folder that holds the project's key files and, when the input's
+// first byte is odd, its book of a few lines. "quit" and the end of input
+// throw out of the loop. After each game the position must still hold one
+// king a side and one piece a square.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "book/Book.h"
+#include "book/BookBuilder.h"
+#include "book/KeyFiles.h"
+#include "driver/DebugLog.h"
+#include "driver/Game.h"
+#include "driver/Platform.h"
+#include "protocol/Xboard.h"
+
+namespace {
+
+struct Ended {
+  int status;
+};
+
+const uint8_t* input = nullptr;
+size_t inputSize = 0;
+size_t inputAt = 0;
+
+bool isClockLine(const char* line) {
+  return std::strstr(line, "time") != nullptr || std::strstr(line, "otim") != nullptr;
+}
+
+// fgets on the buffer, leaving out the lines that would set a clock.
+bool readFromBuffer(char* line, int size) {
+  for (;;) {
+    if (inputAt >= inputSize || size < 2) return false;
+    int n = 0;
+    while (n < size - 1 && inputAt < inputSize) {
+      const char c = static_cast<char>(input[inputAt++]);
+      line[n++] = c;
+      if (c == '\n') break;
+    }
+    line[n] = '\0';
+    if (!isClockLine(line)) return true;
+  }
+}
+
+[[noreturn]] void throwEnding(int status) { throw Ended{status}; }
+
+int fixedRandom() { return 5; }
+
+char folder[64] = "";
+int startFolder = -1;
+std::string bookBytes;
+
+void fail(const char* what) {
+  std::fprintf(stderr, "%s\n", what);
+  std::abort();
+}
+
+void removeFolder() {
+  for (const char* name : {"random1.bin", "random2.bin", "mainbook.bin",
+                           "VornkelDebugFile_WHITE.txt", "VornkelDebugFile_BLACK.txt"})
+    std::remove((std::string(folder) + "/" + name).c_str());
+  rmdir(folder);
+}
+
+void writeFile(const char* name, const std::string& bytes) {
+  FILE* file = std::fopen(name, "wb");
+  if (file == nullptr) fail("cannot write a data file");
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+    fail("cannot write a data file");
+  std::fclose(file);
+}
+
+// A book of a few lines, castling and the book's en passant among them.
+std::string smallBook() {
+  book::SourceText source;
+  std::string error;
+  book::readLineSource("e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6 d3 O-O\n"
+                       "e4 c5 Nf3 d6 d4 cxd4 Nxd4 Nf6 Nc3 a6\n"
+                       "e4 d5 e5 f5 exf6 Nxf6\n"
+                       "d4 Nf6 c4 e6 Nc3 Bb4 e3 O-O Bd3 d5\n",
+                       source, error);
+  book::BuildResult built;
+  if (!book::compileBook(source.lines, book::BuildOptions(), built, error)) fail(error.c_str());
+  return std::string(built.bytes.begin(), built.bytes.end());
+}
+
+void resetGame() {
+  joc.gameReset();
+  joc.gameColor = 0;
+  joc.sideToMove = 0;
+  joc.engineTime = 0;
+  joc.opponentTime = 0;
+  joc.forceMode = false;
+  joc.moveCount = 0;
+  joc.pastFirstControl = false;
+  if (debug_file != nullptr) std::fclose(debug_file);
+  debug_file = nullptr;
+}
+
+void checkPosition(const ChessBoard& b) {
+  uint64_t seen = 0;
+  for (uint64_t piece : b.boards) {
+    if (seen & piece) fail("two pieces on one square");
+    seen |= piece;
+  }
+  for (int colour = 0; colour < 2; ++colour) {
+    const uint64_t king = b.boards[colour * 6 + KING];
+    if (king == 0 || (king & (king - 1))) fail("not one king a side");
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::setInputLineSource(readFromBuffer);
+  platform::setProcessEnding(throwEnding);
+  book::randomSource = fixedRandom;
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) fail("no /dev/null");
+  std::strcpy(folder, access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+  std::strcat(folder, "/vornkel-fuzz-game-XXXXXX");
+  startFolder = open(".", O_RDONLY | O_DIRECTORY);
+  if (startFolder < 0 || mkdtemp(folder) == nullptr || chdir(folder) != 0)
+    fail("no scratch folder");
+  std::atexit(removeFolder);
+  std::string error;
+  if (!book::writeKeyFiles(".", error)) fail(error.c_str());
+  bookBytes = smallBook();
+  if (fchdir(startFolder) != 0) fail("cannot go back to the start folder");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  if (chdir(folder) != 0) fail("cannot enter the scratch folder");
+  writeFile("mainbook.bin", data[0] & 1 ? bookBytes : std::string());
+  input = data + 1;
+  inputSize = size - 1;
+  inputAt = 0;
+  resetGame();
+  std::srand(data[0]);
+  int status = -1;
+  try {
+    xboard.initialize();
+    joc.play();
+  } catch (const Ended& ending) {
+    status = ending.status;
+  }
+  if (status != 0) fail("the game ended with a status other than 0");
+  checkPosition(joc.currentBoard);
+  if (fchdir(startFolder) != 0) fail("cannot go back to the start folder");
+  return 0;
+}
