@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // --- changes to the run's folder -------------------------------------------
 
-enum class Edit { Truncate, Replace, RandomBytes, Append, Directory };
+enum class Edit { Truncate, Replace, RandomBytes, Append, Directory, Unreadable };
 
 struct FileEdit {
   std::string name;
@@ -47,7 +47,7 @@ std::string randomText(const std::string& name, size_t size) {
   return bytes;
 }
 
-enum class Access { Normal, ReadOnlyFolder, ReadOnlyLog };
+enum class Access { Normal, Unprivileged, ReadOnlyFolder, ReadOnlyLog };
 
 void applyEdit(const fs::path& folder, const FileEdit& e) {
   const fs::path path = folder / e.name;
@@ -67,6 +67,9 @@ void applyEdit(const fs::path& folder, const FileEdit& e) {
   case Edit::Directory:
     fs::remove(path);
     fs::create_directory(path);
+    break;
+  case Edit::Unreadable: // binds only an engine that runs unprivileged
+    fs::permissions(path, fs::perms::none);
     break;
   }
 }
@@ -140,6 +143,7 @@ FileEdit replaced(const char* name, std::string content) {
 FileEdit randomBytes(const char* name, size_t size) { return {name, Edit::RandomBytes, size, ""}; }
 FileEdit appended(const char* name, size_t size) { return {name, Edit::Append, size, ""}; }
 FileEdit directory(const char* name) { return {name, Edit::Directory, 0, ""}; }
+FileEdit withoutReadAccess(const char* name) { return {name, Edit::Unreadable, 0, ""}; }
 
 // The engine stops at its first book lookup without usable key files.
 BadInputCase keysRefused(const char* name, std::vector<FileEdit> edits) {
@@ -282,6 +286,12 @@ std::vector<BadInputCase> badInputCases() {
       keysRefused("EmptyKeyFiles", {truncated("random1.bin", 0), truncated("random2.bin", 0)}));
   cases.push_back(keysRefused("SecondKeyFileHalfThere", {truncated("random2.bin", 2240)}));
   cases.push_back(keysRefused("KeyFileIsAFolder", {directory("random2.bin")}));
+  cases.push_back(keysRefused("KeyFileUnreadable", {withoutReadAccess("random1.bin")})
+                      .in(Access::Unprivileged));
+  // A book the engine may not read is a missing book: it plays without.
+  cases.push_back(bookDamaged("BookUnreadable", withoutReadAccess("mainbook.bin"))
+                      .in(Access::Unprivileged)
+                      .logs("Something went wrong, error-code 2\n\nExiting OPENINGS Area!"));
   // Key files that can be read but are not the book's: no position matches.
   cases.push_back(bookDamaged("RandomKeyFiles", randomBytes("random1.bin", 4480))
                       .edit(randomBytes("random2.bin", 4480))
