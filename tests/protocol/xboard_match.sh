@@ -56,6 +56,8 @@ HOME="$artefacts/home" setsid "$xvfb_run" -a "$xboard" -noGUI \
   -tc 1 -mps 40 -secondTimeOdds "$FAIRYMAX_TIME_ODDS" \
   -mg "$GAMES" -adjudicateDrawMoves "$DRAW_AFTER_MOVES" -autoCallFlag true \
   -xponder -saveGameFile "$pgn" \
+  -settingsFile "$artefacts/home/xboardrc" -saveSettingsFile "$artefacts/home/xboardrc" \
+  -saveSettingsOnExit false \
   -debug -nameOfDebugFile "$artefacts/xboard.debug" >"$output" 2>&1 &
 group=$!
 
