@@ -2,11 +2,12 @@
 // book phase and engine phase, with whatever the stream says the opponent
 // played applied to the game position, trusted as the engine trusts it.
 // Lines that set a clock are left out, so every search has a budget below
-// zero and plays at once; otherwise the game is the engine's own, in a
-// scratch folder that holds the project's key files and, when the input's
-// first byte is odd, its book of a few lines. "quit" and the end of input
-// throw out of the loop. After each game the position must still hold one
-// king a side and one piece a square.
+// zero and plays at once, and the input ends after 160 move lines;
+// otherwise the game is the engine's own, in a scratch folder that holds
+// the project's key files and, when the input's first byte is odd, its book
+// of a few lines. "quit" and the end of input throw out of the loop.
+// Whenever the engine waits for a line, and after the game, the position
+// must still hold one king a side and one piece a square.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,12 +36,20 @@ const uint8_t* input = nullptr;
 size_t inputSize = 0;
 size_t inputAt = 0;
 
+// Longer games add little but time: the input ends after this many moves.
+constexpr int MOVE_LINES = 160;
+int moveLines = 0;
+
 bool isClockLine(const char* line) {
   return std::strstr(line, "time") != nullptr || std::strstr(line, "otim") != nullptr;
 }
 
-// fgets on the buffer, leaving out the lines that would set a clock.
+void checkPosition(const ChessBoard& b);
+
+// fgets on the buffer, leaving out the lines that would set a clock. Each
+// read is a wait of the engine, whose position must be sound there.
 bool readFromBuffer(char* line, int size) {
+  checkPosition(joc.currentBoard);
   for (;;) {
     if (inputAt >= inputSize || size < 2) return false;
     int n = 0;
@@ -50,7 +59,9 @@ bool readFromBuffer(char* line, int size) {
       if (c == '\n') break;
     }
     line[n] = '\0';
-    if (!isClockLine(line)) return true;
+    if (isClockLine(line)) continue;
+    if (std::strstr(line, "usermove") != nullptr && ++moveLines > MOVE_LINES) return false;
+    return true;
   }
 }
 
@@ -148,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   input = data + 1;
   inputSize = size - 1;
   inputAt = 0;
+  moveLines = 0;
   resetGame();
   std::srand(data[0]);
   int status = -1;
