@@ -28,6 +28,16 @@ constexpr uint8_t KING = 5;
 constexpr uint8_t NO_PIECE = 6;
 constexpr int PIECE_KINDS = 6;
 
+// The piece named by a SAN letter (N, B, R, Q, K), or NO_PIECE.
+constexpr uint8_t pieceOfSanLetter(char c) {
+  return c == 'N'   ? KNIGHT
+         : c == 'B' ? BISHOP
+         : c == 'R' ? ROOK
+         : c == 'Q' ? QUEEN
+         : c == 'K' ? KING
+                    : NO_PIECE;
+}
+
 // Castling moves carry the king's piece code and one of these origins.
 constexpr int CASTLE_KING_SIDE = -1;
 constexpr int CASTLE_QUEEN_SIDE = -2;

@@ -23,23 +23,6 @@ int squareAt(const char* text, size_t length, size_t i) {
   return (text[i] - 'a') + 8 * (text[i + 1] - '1');
 }
 
-uint8_t pieceOfLetter(char c) {
-  switch (c) {
-  case 'N':
-    return KNIGHT;
-  case 'B':
-    return BISHOP;
-  case 'R':
-    return ROOK;
-  case 'Q':
-    return QUEEN;
-  case 'K':
-    return KING;
-  default:
-    return NO_PIECE;
-  }
-}
-
 uint8_t promotionPiece(char c) {
   switch (c) {
   case 'Q':
@@ -264,7 +247,7 @@ void ChessBoard::updateBoard(const char* san, uint8_t colour) {
     applyCastling(*this, san, colour);
     return;
   }
-  const uint8_t piece = pieceOfLetter(san[0]);
+  const uint8_t piece = pieceOfSanLetter(san[0]);
   if (piece != NO_PIECE)
     applyPieceMove(*this, san, length, colour, piece);
   else

@@ -31,23 +31,6 @@ struct SanParts {
   bool promotion = false;
 };
 
-uint8_t kindOfLetter(char c) {
-  switch (c) {
-  case 'N':
-    return KNIGHT;
-  case 'B':
-    return BISHOP;
-  case 'R':
-    return ROOK;
-  case 'Q':
-    return QUEEN;
-  case 'K':
-    return KING;
-  default:
-    return NO_PIECE;
-  }
-}
-
 bool readCastling(const std::string& text, SanParts& parts) {
   const bool kingSide = text == "O-O" || text == "0-0";
   const bool queenSide = text == "O-O-O" || text == "0-0-0";
@@ -81,7 +64,8 @@ bool parseSan(std::string text, SanParts& parts) {
   while (!text.empty() && (text.back() == '+' || text.back() == '#')) text.pop_back();
   if (readCastling(text, parts)) return true;
   size_t start = 0, end = text.size();
-  if (end > 0 && kindOfLetter(text[0]) != NO_PIECE) parts.kind = kindOfLetter(text[0]), start = 1;
+  if (end > 0 && pieceOfSanLetter(text[0]) != NO_PIECE)
+    parts.kind = pieceOfSanLetter(text[0]), start = 1;
   if (parts.kind == PAWN) end = stripPromotion(text, end, parts);
   if (end < start + 2 || !isFile(text[end - 2]) || !isRank(text[end - 1])) return false;
   parts.to = (text[end - 2] - 'a') + 8 * (text[end - 1] - '1');
