@@ -3,6 +3,7 @@
 // Scores are always from the point of view of the side to move in the node.
 #include <cstdlib>
 
+#include "board/LegalMoves.h"
 #include "driver/DebugLog.h"
 #include "driver/Game.h"
 #include "driver/Platform.h"
@@ -160,12 +161,25 @@ char* MoveTree::announceChoice(int32_t chosen) {
   return san;
 }
 
+namespace {
+// Without memory for the root or for its children, the first legal move in
+// the tree's own order is played, so that the game never stalls.
+char* firstLegalMove(const ChessBoard& board, uint8_t colour) {
+  char* san = nullptr;
+  forEachLegalMove<false>(board, colour, [&](int from, int to, uint8_t piece, const ChessBoard&) {
+    san = board.getSANofMove(colour, from, to, piece);
+    return false;
+  });
+  return san;
+}
+} // namespace
+
 char* MoveTree::IterativeDeepening(int64_t budget) {
   // 1-3. The root is a copy of the game position, searched for the engine.
   const uint8_t colour = joc.gameColor;
   startClock = platform::clockMs();
   root = creareNod();
-  if (root == nullptr) return nullptr;
+  if (root == nullptr) return firstLegalMove(joc.currentBoard, colour);
   root->board = joc.currentBoard;
   root->parent = nullptr;
   // 4. Set once for both levels.
@@ -187,6 +201,6 @@ char* MoveTree::IterativeDeepening(int64_t budget) {
     if (!closeLevel(level, budget)) break;
   }
   // 6-9. The chosen child in SAN, on the position before the move.
-  if (root->childCount == 0) return nullptr;
+  if (root->childCount == 0) return firstLegalMove(root->board, colour);
   return announceChoice(chosen);
 }

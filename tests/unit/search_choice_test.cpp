@@ -129,6 +129,15 @@ TEST(SearchMemoryCap, TinyCapPlaysChildZero) {
   EXPECT_EQ(text.find("for level 5"), std::string::npos) << text;
 }
 
+// A cap too small for the root itself (the pool takes memory in blocks of
+// 1 MiB): the first legal move in the tree's order is played all the same.
+TEST(SearchMemoryCap, NoRoomForTheRootStillPlaysALegalMove) {
+  LogCapture log;
+  const Outcome outcome = searchPosition("4k3/8/8/8/8/8/8/R3K3 w Q -", 1, AMPLE_MS, 5, 64 << 10);
+  EXPECT_TRUE(outcome.outOfMemory);
+  EXPECT_EQ(outcome.san, "Rb1"); // the rook before the king, its lowest target first
+}
+
 // A cap with room for level 4 but not for level 5: level 4's choice is
 // played, as when level 5 runs out of time.
 TEST(SearchMemoryCap, CapBetweenTheLevelsPlaysLevelFoursChoice) {
