@@ -12,8 +12,8 @@ constexpr int32_t UNSCORED = 2147483647;
 } // namespace
 
 MoveTree::MoveTree(size_t memoryCap)
-    : root(nullptr), nodesCreated(0), cutoffs(0), nodesFreed(0), lastHorizonClock(0),
-      pool(memoryCap) {}
+    : timedOut(false), searching(0), root(nullptr), nodesCreated(0), cutoffs(0), nodesFreed(0),
+      lastHorizonClock(0), pool(memoryCap) {}
 
 MoveTree::~MoveTree() {}
 
