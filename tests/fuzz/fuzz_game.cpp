@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "BufferInput.h"
 #include "book/Book.h"
 #include "book/BookBuilder.h"
 #include "book/KeyFiles.h"
@@ -28,13 +29,8 @@
 
 namespace {
 
-struct Ended {
-  int status;
-};
-
-const uint8_t* input = nullptr;
-size_t inputSize = 0;
-size_t inputAt = 0;
+using buffer_input::Ended;
+using buffer_input::throwEnding;
 
 // Longer games add little but time: the input ends after this many moves.
 constexpr int MOVE_LINES = 160;
@@ -51,21 +47,12 @@ void checkPosition(const ChessBoard& b);
 bool readFromBuffer(char* line, int size) {
   checkPosition(joc.currentBoard);
   for (;;) {
-    if (inputAt >= inputSize || size < 2) return false;
-    int n = 0;
-    while (n < size - 1 && inputAt < inputSize) {
-      const char c = static_cast<char>(input[inputAt++]);
-      line[n++] = c;
-      if (c == '\n') break;
-    }
-    line[n] = '\0';
+    if (!buffer_input::takeLine(line, size)) return false;
     if (isClockLine(line)) continue;
     if (std::strstr(line, "usermove") != nullptr && ++moveLines > MOVE_LINES) return false;
     return true;
   }
 }
-
-[[noreturn]] void throwEnding(int status) { throw Ended{status}; }
 
 int fixedRandom() { return 5; }
 
@@ -156,9 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   if (chdir(folder) != 0) fail("cannot enter the scratch folder");
   writeFile("mainbook.bin", data[0] & 1 ? bookBytes : std::string());
-  input = data + 1;
-  inputSize = size - 1;
-  inputAt = 0;
+  buffer_input::start(data + 1, size - 1);
   moveLines = 0;
   resetGame();
   std::srand(data[0]);

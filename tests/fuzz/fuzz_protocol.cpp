@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BufferInput.h"
 #include "driver/DebugLog.h"
 #include "driver/Game.h"
 #include "driver/Platform.h"
@@ -22,28 +23,8 @@
 
 namespace {
 
-struct Ended {
-  int status;
-};
-
-const uint8_t* input = nullptr;
-size_t inputSize = 0;
-size_t inputAt = 0;
-
-// fgets on the buffer: up to size - 1 bytes, up to and with a line end.
-bool readFromBuffer(char* line, int size) {
-  if (inputAt >= inputSize || size < 2) return false;
-  int n = 0;
-  while (n < size - 1 && inputAt < inputSize) {
-    const char c = static_cast<char>(input[inputAt++]);
-    line[n++] = c;
-    if (c == '\n') break;
-  }
-  line[n] = '\0';
-  return true;
-}
-
-[[noreturn]] void throwEnding(int status) { throw Ended{status}; }
+using buffer_input::Ended;
+using buffer_input::throwEnding;
 
 // --- the model ---------------------------------------------------------------
 
@@ -215,7 +196,7 @@ void expectSame(const State& adapter, const State& model) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::setInputLineSource(readFromBuffer);
+  platform::setInputLineSource(buffer_input::takeLine);
   platform::setProcessEnding(throwEnding);
   // The engine's answers are of no interest here; the clock lines' log
   // writes are, so the log goes nowhere rather than nowhere at all.
@@ -225,9 +206,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  input = data;
-  inputSize = size;
-  inputAt = 0;
+  buffer_input::start(data, size);
   const State adapter = runAdapter();
   expectSame(adapter, Model(data, size).run());
   return 0;
