@@ -24,13 +24,12 @@
 // exits with status 1.
 import { spawn } from 'node:child_process';
 import { readFileSync, existsSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
-const HERE = dirname(fileURLToPath(import.meta.url));
-const REFEREE = resolve(HERE, '..', 'referee');
+// The referee's chess.js and its seeded generator (a failing session can be replayed).
+import { loadChess, mulberry32 } from '../referee/lib/common.mjs';
+
 
 const separator = process.argv.indexOf('--');
 if (separator < 0 || separator === process.argv.length - 1) usage();
@@ -64,27 +63,7 @@ function usage() {
   process.exit(2);
 }
 
-async function loadChess() {
-  try {
-    const require = createRequire(join(REFEREE, 'package.json'));
-    return await import(pathToFileURL(require.resolve('chess.js')).href);
-  } catch (error) {
-    console.error(`cannot load chess.js from ${REFEREE} (${error.message}); run scripts/install-test-deps`);
-    process.exit(2);
-  }
-}
 
-// A small seeded generator, so that a failing session can be replayed.
-function mulberry32(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 const { Chess } = await loadChess();
 const random = mulberry32(Number(options.seed));
