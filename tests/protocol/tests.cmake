@@ -14,14 +14,15 @@ if(TARGET VornkelEngine)
   gtest_discover_tests(protocol_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
 
-# A real front end: a short match in xboard against fairymax. The games are
+# A real front end: a short match in xboard against fairymax (phalanx when
+# fairymax cannot give a clean game), through scripts/match. The games are
 # kept in protocol-match/ of the build folder.
 if(TARGET VornkelEngine)
   add_test(NAME xboard_match
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/xboard_match.sh
-                   $<TARGET_FILE:VornkelEngine> ${CMAKE_BINARY_DIR}/engine
+                   ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/engine
                    ${CMAKE_BINARY_DIR}/protocol-match)
-  set_tests_properties(xboard_match PROPERTIES TIMEOUT 1000)
+  set_tests_properties(xboard_match PROPERTIES TIMEOUT 1500)
 endif()
 
 # scripts/match, the match runner, in short: two games in xboard against
@@ -38,12 +39,27 @@ if(TARGET VornkelEngine)
   set_tests_properties(match_phalanx PROPERTIES TIMEOUT 600)
 endif()
 
-# scripts/match names the games that end badly: a stand-in opponent that
-# plays an illegal move, crashes or falls silent.
+# scripts/match names the games that end badly and the side at fault: a
+# stand-in that plays an illegal move, crashes, falls silent or answers no
+# ping, as the opponent (replayed) and as the engine (not replayed).
 if(TARGET VornkelEngine)
   add_test(NAME match_bad_endings
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_bad_endings.sh
                    ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/engine
                    ${CMAKE_BINARY_DIR}/match-bad-endings)
-  set_tests_properties(match_bad_endings PROPERTIES TIMEOUT 300)
+  set_tests_properties(match_bad_endings PROPERTIES TIMEOUT 600)
+endif()
+
+# scripts/match --openings: every opening played twice with colours swapped,
+# from a PGN and from EPD positions; once with phalanx in the engine's place
+# (the runner alone), once with the engine (skipped while it announces no
+# setboard).
+if(TARGET VornkelEngine)
+  foreach(mode mechanics engine)
+    add_test(NAME match_openings_${mode}
+             COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_openings.sh ${mode}
+                     ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/engine
+                     ${CMAKE_BINARY_DIR}/match-openings-${mode})
+    set_tests_properties(match_openings_${mode} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+  endforeach()
 endif()
