@@ -27,7 +27,8 @@ fairymax=$(PATH="$PATH:/usr/games" command -v fairymax) || {
 # fairymax reads a line it does not know as a move and may crash on it (it
 # does at random on "computer" and "name"): those lines, which only inform,
 # go no further.
-filter="$artefacts/fairymax-filtered"
+mkdir -p "$artefacts/filter"
+filter="$artefacts/filter/fairymax"
 cat >"$filter" <<FILTER
 #!/usr/bin/env bash
 exec $(printf '%q' "$fairymax") "\$@" < <(
@@ -40,7 +41,7 @@ chmod +x "$filter"
 
 status=1
 for opponent in "$filter" "phalanx -l-"; do
-  name=$(basename "${opponent%% *}")
+  name=match-$(basename "${opponent%% *}")
   code=0
   "$match" --opponent "$opponent" --games 2 --workers 2 --tc 40/1 --max-moves 45 --replays 2 \
     --engine-dir "$engine_folder" --out "$artefacts/$name" || code=$?
