@@ -1,6 +1,6 @@
 #include "board/ChessBoard.h"
 
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace {
 constexpr uint64_t START_POSITION[12] = {

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "board/ChessBoard.h"
-#include "eval/SlidingAttacks.h"
+#include "board/SlidingAttacks.h"
 
 namespace legal_detail {
 struct CastlingRule {

@@ -6,8 +6,8 @@
 
 #include "board/LegalMoves.h"
 #include "book/Book.h"
-#include "driver/DebugLog.h"
-#include "driver/Platform.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 
 namespace {
 

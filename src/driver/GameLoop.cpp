@@ -6,8 +6,8 @@
 #include <string>
 
 #include "book/Book.h"
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
 #include "protocol/Xboard.h"
 #include "search/Mind.h"
 

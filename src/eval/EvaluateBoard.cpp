@@ -20,7 +20,7 @@
 //                                          per enemy pawn diagonally ahead of it
 //  13  castling                            +40 own castled, else -40 opponent castled
 #include "board/ChessBoard.h"
-#include "eval/SlidingAttacks.h"
+#include "board/SlidingAttacks.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "board/ChessBoard.h"
 #include "board/Tools.h"
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
 #include "search/Mind.h"
 
 unsigned char pieseImplementate[] = {KNIGHT, PAWN, BISHOP, QUEEN, ROOK};

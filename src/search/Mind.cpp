@@ -2,10 +2,12 @@
 // tree searched and freed for the move.
 #include "search/Mind.h"
 
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
 #include "search/MoveTree.h"
 #include "search/TimeBudget.h"
+
+Mind mind;
 
 Mind::Mind() {}
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "board/LegalMoves.h"
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
-#include "driver/Platform.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Xboard.h"
 #include "search/MoveTree.h"
 #include "search/TimeBudget.h"

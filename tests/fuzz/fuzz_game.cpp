@@ -19,12 +19,12 @@
 #include <string>
 
 #include "BufferInput.h"
+#include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
-#include "book/BookBuilder.h"
 #include "book/KeyFiles.h"
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
-#include "driver/Platform.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Xboard.h"
 
 namespace {

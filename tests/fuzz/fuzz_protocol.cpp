@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "BufferInput.h"
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
-#include "driver/Platform.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Xboard.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "TestSupport.h"
-#include "eval/SlidingAttacks.h"
+#include "board/SlidingAttacks.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "board/Tools.h"
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
 #include "search/Mind.h"
 
 namespace fallback_test {

@@ -8,8 +8,8 @@
 
 #include "TestSupport.h"
 #include "board/LegalMoves.h"
-#include "driver/Game.h"
-#include "driver/Platform.h"
+#include "game/Game.h"
+#include "platform/Platform.h"
 #include "search/MoveTree.h"
 
 #if defined(__unix__) || defined(__APPLE__)

@@ -8,8 +8,8 @@
 
 #include "Commands.h"
 #include "board/LegalMoves.h"
-#include "driver/DebugLog.h"
-#include "driver/Game.h"
+#include "game/Game.h"
+#include "platform/DebugLog.h"
 #include "search/MoveTree.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "book/BookBuilder.h"
+#include "book-compiler/BookBuilder.h"
 
 #include <cstdlib>
 #include <cstring>
