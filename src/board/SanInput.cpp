@@ -56,18 +56,8 @@ bool removeEnemyOn(ChessBoard& b, uint8_t enemy, int square) {
 void updateFlags(ChessBoard& b, uint8_t colour, uint8_t piece, int from, int to, bool capture) {
   uint8_t f = b.getFlags();
   if (piece == KING) f &= colour == WHITE ? ~F_CASTLINGW & 0xFF : ~F_CASTLINGB & 0xFF;
-  if (piece == ROOK) {
-    if (colour == WHITE && from == 0) f |= F_CASTLR_L_W;
-    if (colour == WHITE && from == 7) f |= F_CASTLR_R_W;
-    if (colour == BLACK && from == 56) f |= F_CASTLR_L_B;
-    if (colour == BLACK && from == 63) f |= F_CASTLR_R_B;
-  }
-  if (capture) {
-    if (to == 0) f |= F_CASTLR_L_W;
-    if (to == 7) f |= F_CASTLR_R_W;
-    if (to == 56) f |= F_CASTLR_L_B;
-    if (to == 63) f |= F_CASTLR_R_B;
-  }
+  if (piece == ROOK) f |= ownCornerRookFlag(colour, from);
+  if (capture) f |= cornerRookFlag(to);
   b.setFlags(f);
 }
 
@@ -124,9 +114,6 @@ int chooseOrigin(const ChessBoard& b, uint8_t colour, uint8_t piece, uint64_t ca
 bool mayLandOn(const ChessBoard& b, uint8_t colour, int to) {
   return !(b.getAllBoardOf(colour) & bit(to)) && !(b.board(1 - colour, KING) & bit(to));
 }
-
-constexpr uint64_t FILE_A = 0x0101010101010101ULL;
-constexpr uint64_t RANK_1 = 0xFFULL;
 
 // Knight, bishop, rook, queen and king moves.
 void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour, uint8_t piece) {

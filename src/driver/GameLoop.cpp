@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t MOVES_PER_CONTROL = 40;
-
 // Applies the opponent's move for the colour the engine does not play. The
 // engine is on move now, which is what a later "go" must hand it: some front
 // ends send no colour command at all.
@@ -69,8 +67,9 @@ bool playBookMove(Book& book) {
   return true;
 }
 
-// The counter wraps at the end of each period of 40 moves. It tests "40 or
-// more" because book moves count without a wrap and may have passed 40.
+// The counter wraps at the end of each time-control period. It tests "the
+// period's length or more" because book moves count without a wrap and may
+// have passed it.
 void countSearchedMove() {
   joc.moveCount += 1;
   if (joc.moveCount >= MOVES_PER_CONTROL) {

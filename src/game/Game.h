@@ -13,6 +13,9 @@
 
 #include "board/ChessBoard.h"
 
+// Engine moves in one time-control period: the move counter wraps there.
+constexpr int32_t MOVES_PER_CONTROL = 40;
+
 class Game {
 public:
   ChessBoard currentBoard;
@@ -22,7 +25,7 @@ public:
   int32_t opponentTime;  // centiseconds, from the otim line
   bool forceMode;        // set by "force", cleared by "new" and "go"
   int32_t moveCount;     // engine moves in the current time-control period
-  bool pastFirstControl; // the counter has wrapped at 40 once
+  bool pastFirstControl; // the counter has wrapped at MOVES_PER_CONTROL once
 
   Game();
   virtual ~Game();

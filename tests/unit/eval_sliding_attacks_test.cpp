@@ -48,8 +48,8 @@ TEST(SlidingAttacks, EqualTheBoardsAttackSets) {
 TEST(SlidingAttacks, LowestBitIsTheBitScan) {
   for (int square = 0; square < 64; ++square) {
     const uint64_t above = ~0ULL << square;
-    EXPECT_EQ(sliding::lowestBit(1ULL << square), square);
-    EXPECT_EQ(sliding::lowestBit(above), Tools::bitScan(above));
+    EXPECT_EQ(Tools::lowestBit(1ULL << square), square);
+    EXPECT_EQ(Tools::lowestBit(above), Tools::bitScan(above));
   }
 }
 
@@ -62,5 +62,5 @@ TEST(SlidingAttacks, HighestBit) {
                {0x8000000000000000ULL, 63},
                {0x0000000100000001ULL, 32},
                {0x00F0000000000000ULL, 55}};
-  for (const auto& c : cases) EXPECT_EQ(sliding::highestBit(c.set), c.highest) << c.set;
+  for (const auto& c : cases) EXPECT_EQ(Tools::highestBit(c.set), c.highest) << c.set;
 }
