@@ -1,5 +1,6 @@
-// The evaluation's own sliding attacks must equal the board's attack sets
-// on every square, for boards from empty to crowded.
+// The slider attacks must equal a square-by-square walk of each ray on every
+// square, for boards from empty to crowded, and so must the board's attack
+// sets that are built on them.
 #include <cstdint>
 
 #include "TestSupport.h"
@@ -15,6 +16,24 @@ uint64_t nextRandom(uint64_t& state) {
   return state;
 }
 
+// The squares a slider on `square` reaches stepping by each of `steps`,
+// up to and including the first occupied square of each ray.
+template <int N> uint64_t walkedRays(int square, uint64_t occupied, const int (&steps)[N][2]) {
+  uint64_t reached = 0;
+  for (const auto& step : steps) {
+    int file = square % 8 + step[0], rank = square / 8 + step[1];
+    for (; file >= 0 && file < 8 && rank >= 0 && rank < 8; file += step[0], rank += step[1]) {
+      const uint64_t bit = 1ULL << (file + 8 * rank);
+      reached |= bit;
+      if (occupied & bit) break;
+    }
+  }
+  return reached;
+}
+
+constexpr int ROOK_STEPS[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr int BISHOP_STEPS[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+
 // Occupancy spread over the twelve boards so getPseudoMoves sees it.
 ChessBoard boardWith(uint64_t occupied) {
   ChessBoard b;
@@ -27,7 +46,7 @@ ChessBoard boardWith(uint64_t occupied) {
 
 } // namespace
 
-TEST(SlidingAttacks, EqualTheBoardsAttackSets) {
+TEST(SlidingAttacks, EqualAWalkOfEachRayAsDoTheBoardsAttackSets) {
   uint64_t state = 0x9E3779B97F4A7C15ULL;
   for (int round = 0; round < 400; ++round) {
     uint64_t occupied = nextRandom(state);
@@ -37,10 +56,15 @@ TEST(SlidingAttacks, EqualTheBoardsAttackSets) {
     if (round == 0) occupied = 0;
     const ChessBoard b = boardWith(occupied);
     for (int square = 0; square < 64; ++square) {
-      ASSERT_EQ(sliding::rookAttacks(square, occupied), b.getPseudoMoves(square, ROOK))
+      const uint64_t rook = walkedRays(square, occupied, ROOK_STEPS);
+      const uint64_t bishop = walkedRays(square, occupied, BISHOP_STEPS);
+      ASSERT_EQ(sliding::rookAttacks(square, occupied), rook)
           << "rook on " << square << ", occupancy " << occupied;
-      ASSERT_EQ(sliding::bishopAttacks(square, occupied), b.getPseudoMoves(square, BISHOP))
+      ASSERT_EQ(sliding::bishopAttacks(square, occupied), bishop)
           << "bishop on " << square << ", occupancy " << occupied;
+      ASSERT_EQ(b.getPseudoMoves(square, ROOK), rook) << square << ", " << occupied;
+      ASSERT_EQ(b.getPseudoMoves(square, BISHOP), bishop) << square << ", " << occupied;
+      ASSERT_EQ(b.getPseudoMoves(square, QUEEN), rook | bishop) << square << ", " << occupied;
     }
   }
 }
