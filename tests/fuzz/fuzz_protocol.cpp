@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BufferInput.h"
+#include "GameReset.h"
 #include "game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -138,17 +139,6 @@ private:
 
 // --- the adapter -------------------------------------------------------------
 
-void resetGame() {
-  joc.gameReset();
-  joc.gameColor = 0;
-  joc.sideToMove = 0;
-  joc.engineTime = 0;
-  joc.opponentTime = 0;
-  joc.forceMode = false;
-  joc.moveCount = 0;
-  joc.pastFirstControl = false;
-}
-
 void takeMove(char* move, State& state) {
   if (move == nullptr) return;
   if (move[0] == '\0' || std::strlen(move) > 98) std::abort();
@@ -160,7 +150,7 @@ void takeMove(char* move, State& state) {
 
 State runAdapter() {
   State state;
-  resetGame();
+  game_reset::resetGame();
   try {
     xboard.initialize();
     takeMove(xboard.getFirstMove(), state);

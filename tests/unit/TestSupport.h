@@ -51,6 +51,8 @@ public:
     debug_file = previous;
     if (file) std::fclose(file);
   }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
   std::string text() {
     std::fflush(file);
     std::string all;

@@ -69,7 +69,7 @@ std::vector<Sample> randomGamePositions(int games, int plies) {
 std::vector<Sample> allSamples() {
   std::vector<Sample> samples;
   for (const char* fen : HAND_MADE)
-    for (uint8_t colour : {BLACK, WHITE}) samples.push_back({fen, positionOf(fen), colour});
+    for (uint8_t colour : {BLACK, WHITE}) samples.push_back({fen, boardOf(fen), colour});
   for (Sample& sample : randomGamePositions(40, 120)) samples.push_back(sample);
   return samples;
 }
