@@ -14,9 +14,10 @@ check_cxx_source_compiles("#include <cstdlib>
 int main() { return 0; }" VORNKEL_ON_GLIBC)
 if(VORNKEL_ON_GLIBC)
   add_test(NAME bench_signature
-           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vornkel-dev>
-                   -DEXPECTED=${QUICK_BENCH_SIGNATURE_GLIBC}
-                   -P ${CMAKE_CURRENT_LIST_DIR}/bench_signature.cmake)
+           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vornkel-dev> "-DARGS=bench|--quick"
+                   "-DLINE=bench signature: N nodes" -DEXPECTED=${QUICK_BENCH_SIGNATURE_GLIBC}
+                   "-DHINT=The search behaves differently: if that is meant, put the new figure in tests/tools/tests.cmake."
+                   -P ${CMAKE_CURRENT_LIST_DIR}/expect-figure.cmake)
   set_tests_properties(bench_signature PROPERTIES LABELS tools TIMEOUT 300)
 else()
   message(STATUS "Not the GNU C library: no bench_signature test (its rand() differs)")
