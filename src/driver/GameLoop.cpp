@@ -6,7 +6,7 @@
 #include <string>
 
 #include "book/Book.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "protocol/Xboard.h"
 #include "search/Mind.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "protocol/Xboard.h"
 
 int main(int, char**) {

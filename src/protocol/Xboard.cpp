@@ -43,7 +43,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 

@@ -8,7 +8,7 @@
 
 #include "board/ChessBoard.h"
 #include "board/Tools.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "search/Mind.h"
 

@@ -2,7 +2,7 @@
 // tree searched and freed for the move.
 #include "search/Mind.h"
 
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "search/MoveTree.h"
 #include "search/TimeBudget.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "board/LegalMoves.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "protocol/Xboard.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/Game.h"
+#include "driver/Game.h"
 
 namespace time_budget {
 

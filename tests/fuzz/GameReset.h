@@ -2,7 +2,7 @@
 // one process: the start position and every member the protocol writes.
 #pragma once
 
-#include "game/Game.h"
+#include "driver/Game.h"
 
 namespace game_reset {
 

@@ -23,7 +23,7 @@
 #include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
 #include "book/KeyFiles.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "protocol/Xboard.h"

@@ -17,7 +17,7 @@
 
 #include "BufferInput.h"
 #include "GameReset.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "protocol/Xboard.h"

@@ -20,7 +20,7 @@
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "board/Tools.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "search/Mind.h"
 

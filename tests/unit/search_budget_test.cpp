@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "search/Mind.h"
 #include "search/TimeBudget.h"
 

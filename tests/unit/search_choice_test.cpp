@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "search/MoveTree.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "TestSupport.h"
 #include "board/LegalMoves.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "search/MoveTree.h"
 
 namespace {

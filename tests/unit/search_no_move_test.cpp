@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "board/LegalMoves.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/Platform.h"
 #include "search/MoveTree.h"
 

@@ -8,7 +8,7 @@
 
 #include "Commands.h"
 #include "board/LegalMoves.h"
-#include "game/Game.h"
+#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "search/MoveTree.h"
 

@@ -1,6 +1,6 @@
 // The game's state: the position and the members the protocol commands
 // write. The game loop itself is in driver/GameLoop.cpp.
-#include "game/Game.h"
+#include "driver/Game.h"
 
 Game joc;
 
