@@ -1,6 +1,6 @@
 #include "board/ChessBoard.h"
 
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace {
 constexpr uint64_t START_POSITION[12] = {
@@ -8,7 +8,6 @@ constexpr uint64_t START_POSITION[12] = {
     0x8100000000000000ULL, 0x1000000000000000ULL, 0x000000000000FF00ULL, 0x0000000000000042ULL,
     0x0000000000000024ULL, 0x0000000000000008ULL, 0x0000000000000081ULL, 0x0000000000000010ULL,
 };
-constexpr char PIECE_LETTERS[2][PIECE_KINDS + 1] = {"pnbqrk", "PNBQRK"};
 } // namespace
 
 void ChessBoard::InitializePieces() {

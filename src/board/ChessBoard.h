@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/Constants.h"
+#include "board/SlidingAttacks.h"
 #include "board/Tools.h"
 
 class ChessBoard {
@@ -40,7 +41,18 @@ public:
 
   // --- move execution and check tests -------------------------------------
   inline void doMove(int32_t from, int32_t to, int32_t piece, uint8_t colour);
+  // Whether colour's opponent attacks `square` (whatever stands on it; a
+  // square of -1, an absent king, is never attacked). 0: not attacked.
+  // Otherwise one attacker is graded, the first found in this order: a
+  // knight, the lowest bishop, the lowest rook, the lowest queen (of the
+  // sliders that reach the square), a pawn (firstPawnAttacker), the king.
+  // 1: that attacker is a knight, or another piece of the opponent defends
+  // it (DefByOther); 2: nothing of the opponent but perhaps its king defends
+  // it. Move legality needs only 0 against non-zero.
   inline int32_t isCheck(int32_t colour, int32_t square) const;
+  // 1 when a queen, rook, bishop, knight or pawn of colour's opponent
+  // attacks `square` (as if a piece of colour stood there), else 0; the
+  // opponent's king is not counted.
   inline int32_t DefByOther(int32_t colour, int32_t square) const;
   int32_t canDoMove(int32_t square, int32_t testSquare, int32_t colour);
 
@@ -68,33 +80,38 @@ public:
 // Hot inline operations
 // ===========================================================================
 namespace board_detail {
-// A ray cut after its first occupied square: the blockers are moved one to
-// six steps further along the ray, and that shadow is removed from the ray.
-inline uint64_t cutUp(uint64_t ray, uint64_t occ, int step) {
-  const uint64_t b = occ & ray;
-  const uint64_t shadow = b << step | b << (2 * step) | b << (3 * step) | b << (4 * step) |
-                          b << (5 * step) | b << (6 * step);
-  return ray & ~shadow;
-}
-inline uint64_t cutDown(uint64_t ray, uint64_t occ, int step) {
-  const uint64_t b = occ & ray;
-  const uint64_t shadow = b >> step | b >> (2 * step) | b >> (3 * step) | b >> (4 * step) |
-                          b >> (5 * step) | b >> (6 * step);
-  return ray & ~shadow;
-}
-inline uint64_t rookAttacks(int32_t s, uint64_t occ) {
-  return cutDown(ROOK_VEST[s], occ, 1) | cutUp(ROOK_EAST[s], occ, 1) |
-         cutUp(ROOK_NORTH[s], occ, 8) | cutDown(ROOK_SOUTH[s], occ, 8);
-}
-inline uint64_t bishopAttacks(int32_t s, uint64_t occ) {
-  return cutUp(BISHOP_NE[s], occ, 9) | cutUp(BISHOP_NV[s], occ, 7) | cutDown(BISHOP_SV[s], occ, 9) |
-         cutDown(BISHOP_SE[s], occ, 7);
-}
 inline uint64_t bit(int32_t square) { return 1ULL << square; }
 } // namespace board_detail
 
+// The squares from which pawns of colour's opponent attack `square`, where
+// `colour` is the side standing on it: a white square is attacked from the
+// rank above, a black one from the rank below.
+inline uint64_t enemyPawnOrigins(int32_t colour, int32_t square) {
+  using board_detail::bit;
+  const int file = square % 8;
+  uint64_t from = 0;
+  if (colour == WHITE) {
+    if (file >= 1 && square + 7 <= 63) from |= bit(square + 7);
+    if (file <= 6 && square + 9 <= 63) from |= bit(square + 9);
+  } else {
+    if (file <= 6 && square - 7 >= 0) from |= bit(square - 7);
+    if (file >= 1 && square - 9 >= 0) from |= bit(square - 9);
+  }
+  return from;
+}
+
+// Of the pawns in `pawns` that attack colour's piece on `square`, the one
+// seven squares away if it is there, else the one nine squares away; -1
+// when none attacks.
+inline int32_t firstPawnAttacker(int32_t colour, int32_t square, uint64_t pawns) {
+  const uint64_t attackers = pawns & enemyPawnOrigins(colour, square);
+  if (!attackers) return -1;
+  return colour == WHITE ? Tools::lowestBit(attackers) : Tools::highestBit(attackers);
+}
+
 inline uint64_t ChessBoard::getPseudoMoves(int32_t square, uint8_t piece) const {
-  using namespace board_detail;
+  using sliding::bishopAttacks;
+  using sliding::rookAttacks;
   switch (piece) {
   case KNIGHT:
     return KNIGHT_MOVES[square];
@@ -147,74 +164,41 @@ inline void ChessBoard::doMove(int32_t from, int32_t to, int32_t piece, uint8_t 
 
   uint8_t f = getFlags();
   if (piece == ROOK) {
-    if (colour == WHITE && from == 0) f |= F_CASTLR_L_W;
-    if (colour == WHITE && from == 7) f |= F_CASTLR_R_W;
-    if (colour == BLACK && from == 56) f |= F_CASTLR_L_B;
-    if (colour == BLACK && from == 63) f |= F_CASTLR_R_B;
+    f |= ownCornerRookFlag(colour, from);
   } else if (piece == KING) {
     f &= colour == WHITE ? static_cast<uint8_t>(~F_CASTLINGW) : static_cast<uint8_t>(~F_CASTLINGB);
   }
   setFlags(f);
 }
 
-// Pawn squares from which colour e's pawns attack `square`, where `colour`
-// is the side standing on it (white squares are attacked from above).
-namespace board_detail {
-inline uint64_t pawnAttackersOf(int32_t colour, int32_t square) {
-  const int file = square % 8;
-  uint64_t from = 0;
-  if (colour == WHITE) {
-    if (file >= 1 && square + 7 <= 63) from |= bit(square + 7);
-    if (file <= 6 && square + 9 <= 63) from |= bit(square + 9);
-  } else {
-    if (file <= 6 && square - 7 >= 0) from |= bit(square - 7);
-    if (file >= 1 && square - 9 >= 0) from |= bit(square - 9);
-  }
-  return from;
-}
-} // namespace board_detail
-
 inline int32_t ChessBoard::DefByOther(int32_t colour, int32_t square) const {
   const uint64_t* e = &boards[(1 - colour) * 6];
   const uint64_t occ = getAllBoard();
-  const uint64_t rookRays = board_detail::rookAttacks(square, occ);
-  const uint64_t bishopRays = board_detail::bishopAttacks(square, occ);
+  const uint64_t rookRays = sliding::rookAttacks(square, occ);
+  const uint64_t bishopRays = sliding::bishopAttacks(square, occ);
   if (e[QUEEN] & (rookRays | bishopRays)) return 1;
   if (e[ROOK] & rookRays) return 1;
   if (e[BISHOP] & bishopRays) return 1;
   if (e[KNIGHT] & KNIGHT_MOVES[square]) return 1;
-  if (e[PAWN] & board_detail::pawnAttackersOf(colour, square)) return 1;
+  if (e[PAWN] & enemyPawnOrigins(colour, square)) return 1;
   return 0;
 }
 
 inline int32_t ChessBoard::isCheck(int32_t colour, int32_t square) const {
-  using board_detail::bit;
   if (square == -1) return 0;
   const uint64_t* e = &boards[(1 - colour) * 6];
   if (e[KNIGHT] & KNIGHT_MOVES[square]) return 1;
 
   const uint64_t occ = getAllBoard();
-  const uint64_t bishopRays = board_detail::bishopAttacks(square, occ);
-  const uint64_t rookRays = board_detail::rookAttacks(square, occ);
+  const uint64_t bishopRays = sliding::bishopAttacks(square, occ);
+  const uint64_t rookRays = sliding::rookAttacks(square, occ);
   // Sliders in the order bishops, rooks, queens; the lowest attacker is graded.
   const uint64_t sliders[3] = {e[BISHOP] & bishopRays, e[ROOK] & rookRays,
                                e[QUEEN] & (bishopRays | rookRays)};
   for (uint64_t attackers : sliders)
     if (attackers) return DefByOther(colour, Tools::bitScan(attackers)) ? 1 : 2;
 
-  const int file = square % 8;
-  int32_t pawn = -1;
-  if (colour == WHITE) {
-    if (file >= 1 && square + 7 <= 63 && (e[PAWN] & bit(square + 7)))
-      pawn = square + 7;
-    else if (file <= 6 && square + 9 <= 63 && (e[PAWN] & bit(square + 9)))
-      pawn = square + 9;
-  } else {
-    if (file <= 6 && square - 7 >= 0 && (e[PAWN] & bit(square - 7)))
-      pawn = square - 7;
-    else if (file >= 1 && square - 9 >= 0 && (e[PAWN] & bit(square - 9)))
-      pawn = square - 9;
-  }
+  const int32_t pawn = firstPawnAttacker(colour, square, e[PAWN]);
   if (pawn >= 0) return DefByOther(colour, pawn) ? 1 : 2;
 
   const uint64_t king = e[KING] & KING_MOVES[square];

@@ -28,6 +28,9 @@ constexpr uint8_t KING = 5;
 constexpr uint8_t NO_PIECE = 6;
 constexpr int PIECE_KINDS = 6;
 
+// The letters of the piece codes, as FEN writes them: [colour][piece].
+constexpr char PIECE_LETTERS[2][PIECE_KINDS + 1] = {"pnbqrk", "PNBQRK"};
+
 // The piece named by a SAN letter (N, B, R, Q, K), or NO_PIECE.
 constexpr uint8_t pieceOfSanLetter(char c) {
   return c == 'N'   ? KNIGHT
@@ -55,6 +58,28 @@ constexpr uint8_t F_CATLDONEW = 0x40;  // white has castled
 constexpr uint8_t F_CATLDONEB = 0x80;  // black has castled
 constexpr uint8_t F_INITIAL = F_CASTLINGW | F_CASTLINGB;
 static_assert(F_INITIAL == 0x30, "a fresh game allows both sides to castle");
+
+// The rook-moved flag of a corner (a1, h1, a8, h8), or 0 for any other square.
+constexpr uint8_t cornerRookFlag(int square) {
+  return square == 0    ? F_CASTLR_L_W
+         : square == 7  ? F_CASTLR_R_W
+         : square == 56 ? F_CASTLR_L_B
+         : square == 63 ? F_CASTLR_R_B
+                        : 0;
+}
+// The same for colour's own two corners only: what a rook of that colour
+// leaving `square` gives up.
+constexpr uint8_t ownCornerRookFlag(uint8_t colour, int square) {
+  return (colour == WHITE ? square < 8 : square >= 56) ? cornerRookFlag(square) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Files and ranks as sets of squares
+// ---------------------------------------------------------------------------
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t FILE_H = FILE_A << 7;
+constexpr uint64_t RANK_1 = 0xFFULL;
+constexpr uint64_t RANK_8 = RANK_1 << 56;
 
 // ---------------------------------------------------------------------------
 // Bit scan: De Bruijn multiplication

@@ -1,17 +1,21 @@
 #include "board/Fen.h"
 
-#include <cstring>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace {
 
+// The index of `c` in `letters`, or -1; never the terminator's.
+int indexIn(std::string_view letters, char c) {
+  const size_t at = letters.find(c);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
 bool pieceOfLetter(char c, uint8_t& colour, uint8_t& piece) {
-  static const char* const LETTERS = "pnbqrk";
-  const char lower = static_cast<char>(c | 0x20);
-  const char* at = std::strchr(LETTERS, lower);
-  if (at == nullptr || lower == '\0') return false;
-  piece = static_cast<uint8_t>(at - LETTERS);
+  const int at = indexIn(PIECE_LETTERS[BLACK], static_cast<char>(c | 0x20));
+  if (at < 0) return false;
+  piece = static_cast<uint8_t>(at);
   colour = (c >= 'A' && c <= 'Z') ? WHITE : BLACK;
   return true;
 }
@@ -47,9 +51,9 @@ bool parseCastling(const std::string& field, uint8_t& flags, std::string& error)
   bool has[4] = {false, false, false, false}; // K Q k q
   if (field != "-") {
     for (char c : field) {
-      const char* at = std::strchr("KQkq", c);
-      if (at == nullptr || c == '\0') return error = "bad castling field", false;
-      has[at - "KQkq"] = true;
+      const int at = indexIn("KQkq", c);
+      if (at < 0) return error = "bad castling field", false;
+      has[at] = true;
     }
   }
   flags = 0;
@@ -91,7 +95,6 @@ std::string castlingField(uint8_t flags) {
 }
 
 std::string toFen(const ChessBoard& board, uint8_t sideToMove) {
-  static const char LETTERS[2][7] = {"pnbqrk", "PNBQRK"};
   std::string fen;
   for (int rank = 7; rank >= 0; --rank) {
     int empty = 0;
@@ -100,7 +103,7 @@ std::string toFen(const ChessBoard& board, uint8_t sideToMove) {
       char letter = '\0';
       for (uint8_t colour = BLACK; colour <= WHITE && !letter; ++colour) {
         const uint8_t piece = board.pieceAt(colour, square);
-        if (piece != NO_PIECE) letter = LETTERS[colour][piece];
+        if (piece != NO_PIECE) letter = PIECE_LETTERS[colour][piece];
       }
       if (!letter) {
         ++empty;

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "board/ChessBoard.h"
-#include "eval/SlidingAttacks.h"
+#include "board/SlidingAttacks.h"
 
 namespace legal_detail {
 struct CastlingRule {
@@ -112,4 +112,16 @@ inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit)
                static_cast<const ChessBoard&>(scratch)))
       return;
   }
+}
+
+// The leaves of the legal-move tree of colour in b, `depth` plies deep (1 for
+// depth 0): the engine's own perft, for the developer tool and the benchmark.
+inline uint64_t perft(const ChessBoard& b, uint8_t colour, int depth) {
+  if (depth == 0) return 1;
+  uint64_t leaves = 0;
+  forEachLegalMove<false>(b, colour, [&](int, int, uint8_t, const ChessBoard& after) {
+    leaves += depth == 1 ? 1 : perft(after, static_cast<uint8_t>(1 - colour), depth - 1);
+    return true;
+  });
+  return leaves;
 }

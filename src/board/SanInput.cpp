@@ -56,18 +56,8 @@ bool removeEnemyOn(ChessBoard& b, uint8_t enemy, int square) {
 void updateFlags(ChessBoard& b, uint8_t colour, uint8_t piece, int from, int to, bool capture) {
   uint8_t f = b.getFlags();
   if (piece == KING) f &= colour == WHITE ? ~F_CASTLINGW & 0xFF : ~F_CASTLINGB & 0xFF;
-  if (piece == ROOK) {
-    if (colour == WHITE && from == 0) f |= F_CASTLR_L_W;
-    if (colour == WHITE && from == 7) f |= F_CASTLR_R_W;
-    if (colour == BLACK && from == 56) f |= F_CASTLR_L_B;
-    if (colour == BLACK && from == 63) f |= F_CASTLR_R_B;
-  }
-  if (capture) {
-    if (to == 0) f |= F_CASTLR_L_W;
-    if (to == 7) f |= F_CASTLR_R_W;
-    if (to == 56) f |= F_CASTLR_L_B;
-    if (to == 63) f |= F_CASTLR_R_B;
-  }
+  if (piece == ROOK) f |= ownCornerRookFlag(colour, from);
+  if (capture) f |= cornerRookFlag(to);
   b.setFlags(f);
 }
 
@@ -125,10 +115,15 @@ bool mayLandOn(const ChessBoard& b, uint8_t colour, int to) {
   return !(b.getAllBoardOf(colour) & bit(to)) && !(b.board(1 - colour, KING) & bit(to));
 }
 
-constexpr uint64_t FILE_A = 0x0101010101010101ULL;
-constexpr uint64_t RANK_1 = 0xFFULL;
-
-// Knight, bishop, rook, queen and king moves.
+// Knight, bishop, rook, queen and king moves. The forms read, by the
+// characters after the piece letter:
+//   0  origin square, then destination: Qh4e1, Qh4xe1
+//   1  destination only: Nf3
+//   2  origin file and capture: Nbxd7
+//   3  origin file: Nbd7
+//   4  origin rank and capture: R1xe5
+//   5  origin rank: R1e5
+//   6  capture without origin: Nxe5
 void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour, uint8_t piece) {
   const char c1 = length > 1 ? t[1] : '\0';
   const char c2 = length > 2 ? t[2] : '\0';
@@ -136,26 +131,26 @@ void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour,
   bool capture = false, disambiguated = false;
   int to = -1;
   if (isFile(c1) && isRank(c2) && length > 3 && (isFile(t[3]) || t[3] == 'x')) {
-    // Origin named by file and rank: Qh4e1, Qh4xe1.
+    // form 0
     named = bit((c1 - 'a') + 8 * (c2 - '1'));
     capture = t[3] == 'x';
     to = squareAt(t, length, capture ? 4 : 3);
     disambiguated = true;
   } else if (isFile(c1)) {
-    if (isRank(c2)) { // form 1: Nf3
+    if (isRank(c2)) { // form 1
       to = squareAt(t, length, 1);
-    } else { // forms 2 and 3: Nbxd7, Nbd7
+    } else { // forms 2 and 3
       named = FILE_A << (c1 - 'a');
       capture = c2 == 'x';
       to = squareAt(t, length, capture ? 3 : 2);
       disambiguated = true;
     }
-  } else if (isRank(c1)) { // forms 4 and 5: R1xe5, R1e5
+  } else if (isRank(c1)) { // forms 4 and 5
     named = RANK_1 << (8 * (c1 - '1'));
     capture = c2 == 'x';
     to = squareAt(t, length, capture ? 3 : 2);
     disambiguated = true;
-  } else { // form 6: Nxe5
+  } else { // form 6
     capture = true;
     to = squareAt(t, length, 2);
   }

@@ -7,16 +7,6 @@ namespace {
 
 using board_detail::bit;
 
-constexpr char PIECE_LETTER[] = {'\0', 'N', 'B', 'Q', 'R', 'K'};
-constexpr uint64_t FILE_A = 0x0101010101010101ULL;
-constexpr uint64_t RANK_1 = 0xFFULL;
-
-int popCount(uint64_t b) {
-  int n = 0;
-  for (; b; b &= b - 1) ++n;
-  return n;
-}
-
 // Writes what tells the moving piece apart from the other candidates. With
 // two candidates one character: the rank when both share the file, else the
 // file. With more, that character when it is enough; otherwise the file if
@@ -30,11 +20,12 @@ char* writeDisambiguation(char* out, uint64_t candidates, int from) {
   const char file = static_cast<char>('a' + from % 8);
   const char rank = static_cast<char>('1' + from / 8);
 
-  if (popCount(candidates) <= 2 || (sameFile ? popCount(rankMates) : popCount(fileMates)) == 1) {
+  if (Tools::popCount(candidates) <= 2 ||
+      (sameFile ? Tools::popCount(rankMates) : Tools::popCount(fileMates)) == 1) {
     *out++ = sameFile ? rank : file;
-  } else if (popCount(fileMates) == 1) {
+  } else if (Tools::popCount(fileMates) == 1) {
     *out++ = file;
-  } else if (popCount(rankMates) == 1) {
+  } else if (Tools::popCount(rankMates) == 1) {
     *out++ = rank;
   } else {
     *out++ = file;
@@ -67,7 +58,7 @@ char* ChessBoard::getSANofMove(uint8_t colour, int32_t from, int32_t to, uint8_t
   const bool capture = (getAllBoardOf(enemy) & bit(to)) != 0;
   char* out = text;
   if (piece != PAWN) {
-    *out++ = PIECE_LETTER[piece];
+    *out++ = PIECE_LETTERS[WHITE][piece];
     const uint64_t candidates = getPseudoMoves(to, piece) & board(colour, piece);
     if (candidates & (candidates - 1)) out = writeDisambiguation(out, candidates, from);
     if (capture) *out++ = 'x';

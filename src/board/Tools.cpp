@@ -1,6 +1,6 @@
 #include "board/Tools.h"
 
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 void Tools::printBitBoard(uint64_t b) {
   for (int rank = 7; rank >= 0; --rank) {

@@ -4,7 +4,7 @@
 
 #include "book/Book.h"
 #include "book/BookLines.h"
-#include "driver/Platform.h"
+#include "platform/Platform.h"
 
 namespace book {
 

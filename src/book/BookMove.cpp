@@ -6,13 +6,12 @@
 
 #include "board/LegalMoves.h"
 #include "book/Book.h"
-#include "driver/DebugLog.h"
-#include "driver/Platform.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 
 namespace {
 
 constexpr const char* MISSING_KEYS = "Missing obliged file(s) RANDOM1.BIN and/or RANDOM2.BIN";
-constexpr char LETTERS[2][PIECE_KINDS + 1] = {"pnbqrk", "PNBQRK"};
 
 // Without its key files the engine cannot play: say so in the log, to the
 // front end (which shows it to the user) and on standard error, then stop.
@@ -33,7 +32,7 @@ void fillLetterBoard(const ChessBoard& board, char (&letters)[64]) {
   for (uint8_t colour = BLACK; colour <= WHITE; ++colour)
     for (uint8_t kind = PAWN; kind < PIECE_KINDS; ++kind)
       for (uint64_t b = board.board(colour, kind); b; b &= b - 1)
-        letters[letterIndex(Tools::bitScan(b))] = LETTERS[colour][kind];
+        letters[letterIndex(Tools::bitScan(b))] = PIECE_LETTERS[colour][kind];
 }
 
 void writePositionText(const char (&letters)[64], uint8_t colour, char (&text)[200]) {
@@ -70,8 +69,8 @@ void logLookup(const Book& b) {
 // The kind of the letter on square, whatever its colour; NO_PIECE for a space.
 uint8_t kindOfLetter(const char (&letters)[64], int square) {
   const char c = static_cast<char>(letters[letterIndex(square)] | 0x20);
-  const char* at = c == ' ' ? nullptr : std::strchr(LETTERS[BLACK], c);
-  return at == nullptr ? NO_PIECE : static_cast<uint8_t>(at - LETTERS[BLACK]);
+  const char* at = c == ' ' ? nullptr : std::strchr(PIECE_LETTERS[BLACK], c);
+  return at == nullptr ? NO_PIECE : static_cast<uint8_t>(at - PIECE_LETTERS[BLACK]);
 }
 
 char* copyText(const char* text) {

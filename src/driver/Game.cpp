@@ -1,6 +1,8 @@
 // The game's state: the position and the members the protocol commands
-// write. The game loop itself is in GameLoop.cpp.
+// write. The game loop itself is in driver/GameLoop.cpp.
 #include "driver/Game.h"
+
+Game joc;
 
 Game::Game() {
   currentBoard.InitializePieces();

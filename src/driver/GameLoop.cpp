@@ -6,14 +6,12 @@
 #include <string>
 
 #include "book/Book.h"
-#include "driver/DebugLog.h"
 #include "driver/Game.h"
+#include "platform/DebugLog.h"
 #include "protocol/Xboard.h"
 #include "search/Mind.h"
 
 namespace {
-
-constexpr int32_t MOVES_PER_CONTROL = 40;
 
 // Applies the opponent's move for the colour the engine does not play. The
 // engine is on move now, which is what a later "go" must hand it: some front
@@ -69,8 +67,9 @@ bool playBookMove(Book& book) {
   return true;
 }
 
-// The counter wraps at the end of each period of 40 moves. It tests "40 or
-// more" because book moves count without a wrap and may have passed 40.
+// The counter wraps at the end of each time-control period. It tests "the
+// period's length or more" because book moves count without a wrap and may
+// have passed it.
 void countSearchedMove() {
   joc.moveCount += 1;
   if (joc.moveCount >= MOVES_PER_CONTROL) {

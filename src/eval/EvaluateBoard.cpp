@@ -20,17 +20,12 @@
 //                                          per enemy pawn diagonally ahead of it
 //  13  castling                            +40 own castled, else -40 opponent castled
 #include "board/ChessBoard.h"
-#include "eval/SlidingAttacks.h"
+#include "board/SlidingAttacks.h"
 
 namespace {
 
 using sliding::bishopAttacks;
 using sliding::rookAttacks;
-
-constexpr uint64_t FILE_A = 0x0101010101010101ULL;
-constexpr uint64_t FILE_H = FILE_A << 7;
-constexpr uint64_t RANK_1 = 0xFFULL;
-constexpr uint64_t RANK_8 = RANK_1 << 56;
 
 constexpr int32_t MOBILITY_PER_SQUARE = 2;
 constexpr int32_t SHUT_IN_BISHOP = -150;
@@ -50,13 +45,6 @@ constexpr int32_t CASTLED = 40;
 // which the pawn has advanced too far.
 constexpr int32_t KINGSIDE_WALK_ALLOWED = 2;
 constexpr int32_t FIRST_KINGSIDE_FILE = 5; // the f-file
-
-int32_t popCount(uint64_t b) {
-  b = b - ((b >> 1) & 0x5555555555555555ULL);
-  b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
-  b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-  return static_cast<int32_t>((b * 0x0101010101010101ULL) >> 56);
-}
 
 bool hasExactlyTwo(uint64_t b) {
   const uint64_t rest = b & (b - 1);
@@ -90,27 +78,27 @@ Side sideOf(const ChessBoard& b, uint8_t colour, uint64_t occupied) {
   s.all = b.getAllBoardOf(colour);
   const uint64_t empty = ~occupied;
   for (uint64_t set = s.pieces[KNIGHT]; set; set &= set - 1) {
-    const uint64_t attacks = KNIGHT_MOVES[sliding::lowestBit(set)];
+    const uint64_t attacks = KNIGHT_MOVES[Tools::lowestBit(set)];
     s.knights |= attacks;
-    s.emptyDestinations += popCount(attacks & empty);
+    s.emptyDestinations += Tools::popCount(attacks & empty);
   }
   for (uint64_t set = s.pieces[BISHOP]; set; set &= set - 1) {
-    const uint64_t attacks = bishopAttacks(sliding::lowestBit(set), occupied);
+    const uint64_t attacks = bishopAttacks(Tools::lowestBit(set), occupied);
     s.bishops |= attacks;
-    const int32_t free = popCount(attacks & empty);
+    const int32_t free = Tools::popCount(attacks & empty);
     s.emptyDestinations += free;
     if (free == 0) ++s.shutInBishops;
   }
   for (uint64_t set = s.pieces[QUEEN]; set; set &= set - 1) {
-    const int32_t square = sliding::lowestBit(set);
+    const int32_t square = Tools::lowestBit(set);
     const uint64_t attacks = rookAttacks(square, occupied) | bishopAttacks(square, occupied);
     s.queens |= attacks;
-    s.emptyDestinations += popCount(attacks & empty);
+    s.emptyDestinations += Tools::popCount(attacks & empty);
   }
   for (uint64_t set = s.pieces[ROOK]; set; set &= set - 1) {
-    const uint64_t attacks = rookAttacks(sliding::lowestBit(set), occupied);
+    const uint64_t attacks = rookAttacks(Tools::lowestBit(set), occupied);
     s.rooks |= attacks;
-    s.emptyDestinations += popCount(attacks & empty);
+    s.emptyDestinations += Tools::popCount(attacks & empty);
   }
   return s;
 }
@@ -128,7 +116,7 @@ int32_t materialOf(const ChessBoard& b, uint8_t colour, uint64_t skip) {
     seen |= pieces;
     const int8_t* table = PIECE_SQUARE_TABLE[colour][piece];
     for (uint64_t set = pieces; set; set &= set - 1)
-      sum += MATERIAL_VALUE[piece] + table[squareTableEntry(sliding::lowestBit(set))];
+      sum += MATERIAL_VALUE[piece] + table[squareTableEntry(Tools::lowestBit(set))];
   }
   return sum;
 }
@@ -158,7 +146,7 @@ int32_t blockedPawns(const Side& s, const Side& enemy) {
   const uint64_t capturing =
       s.colour == WHITE ? pawns & (((enemy.all >> 9) & ~FILE_H) | ((enemy.all >> 7) & ~FILE_A))
                         : pawns & (((enemy.all << 7) & ~FILE_H) | ((enemy.all << 9) & ~FILE_A));
-  return BLOCKED_PAWN * popCount(facing & ~capturing);
+  return BLOCKED_PAWN * Tools::popCount(facing & ~capturing);
 }
 
 // Term 7: a pawn is defended by a pawn diagonally behind it or by a knight,
@@ -166,7 +154,7 @@ int32_t blockedPawns(const Side& s, const Side& enemy) {
 int32_t unprotectedPawns(const Side& s) {
   const uint64_t defended =
       pawnAttacks(s.colour, s.pieces[PAWN]) | s.knights | s.bishops | s.queens | s.rooks;
-  return UNPROTECTED_PAWN * popCount(s.pieces[PAWN] & ~defended);
+  return UNPROTECTED_PAWN * Tools::popCount(s.pieces[PAWN] & ~defended);
 }
 
 // Term 8: the board is folded in halves onto one rank, three times; a file
@@ -180,7 +168,7 @@ int32_t doubledPawns(const Side& s) {
     once = low | high;
   }
   if (!twice) return 0;
-  return DOUBLED_PAWN_EACH * popCount(pawns & (twice * FILE_A));
+  return DOUBLED_PAWN_EACH * Tools::popCount(pawns & (twice * FILE_A));
 }
 
 // Term 9. The walk up a file starts on the side's second rank; the number
@@ -194,7 +182,7 @@ int32_t kingsidePawns(const Side& s) {
     if (!pawns) continue;
     anyPawn = true;
     const int32_t passed =
-        s.colour == WHITE ? Tools::bitScan(pawns) / 8 - 1 : 6 - sliding::highestBit(pawns) / 8;
+        s.colour == WHITE ? Tools::bitScan(pawns) / 8 - 1 : 6 - Tools::highestBit(pawns) / 8;
     if (passed > KINGSIDE_WALK_ALLOWED) score += ADVANCED_KINGSIDE_PAWN;
   }
   return anyPawn ? score : score + NO_KINGSIDE_PAWNS;
@@ -235,7 +223,7 @@ int32_t queenThreat(const Side& s, const Side& enemy, int32_t square, uint64_t o
 int32_t threatenedQueens(const Side& s, const Side& enemy, uint64_t occupied) {
   int32_t score = 0;
   for (uint64_t set = s.pieces[QUEEN]; set; set &= set - 1)
-    score += queenThreat(s, enemy, sliding::lowestBit(set), occupied);
+    score += queenThreat(s, enemy, Tools::lowestBit(set), occupied);
   return score;
 }
 

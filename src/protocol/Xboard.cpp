@@ -43,9 +43,9 @@
 #include <cstring>
 #include <string>
 
-#include "driver/DebugLog.h"
 #include "driver/Game.h"
-#include "driver/Platform.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -179,6 +179,8 @@ LineOutcome handleLine(Xboard& adapter, char* line, Wait wait) {
 }
 
 } // namespace
+
+Xboard xboard;
 
 Xboard::Xboard() {}
 

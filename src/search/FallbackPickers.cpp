@@ -8,8 +8,8 @@
 
 #include "board/ChessBoard.h"
 #include "board/Tools.h"
-#include "driver/DebugLog.h"
 #include "driver/Game.h"
+#include "platform/DebugLog.h"
 #include "search/Mind.h"
 
 unsigned char pieseImplementate[] = {KNIGHT, PAWN, BISHOP, QUEEN, ROOK};
@@ -136,43 +136,24 @@ unsigned char moveKingAsLastResort(int king, int* move) {
 // none does.
 unsigned char pawnAttackingKing(int colour, int king, unsigned long long* attackers) {
   const uint64_t enemyPawns = joc.currentBoard.board(static_cast<uint8_t>(1 - colour), PAWN);
-  const int file = king % 8;
   *attackers = enemyPawns;
-  int pawn = -1;
-  if (colour == WHITE) {
-    if (file >= 1 && holds(enemyPawns, king + 7))
-      pawn = king + 7;
-    else if (file <= 6 && holds(enemyPawns, king + 9))
-      pawn = king + 9;
-  } else {
+  const int pawn = firstPawnAttacker(colour, king, enemyPawns);
+  if (colour != WHITE) {
     debugLog("Se verifica atacul in pozitiile %d %d \n", king - 7, king - 9);
     Tools::printBitBoard(enemyPawns);
-    if (file <= 6 && holds(enemyPawns, king - 7)) {
-      debugLog("e atacat de PION\n");
-      pawn = king - 7;
-    } else if (file >= 1 && holds(enemyPawns, king - 9)) {
-      pawn = king - 9;
-    }
+    if (pawn >= 0 && pawn == king - 7) debugLog("e atacat de PION\n");
   }
   if (pawn < 0) return NO_PIECE;
   *attackers = bit(pawn);
   return PAWN;
 }
 
-// Own pawns that can take on `target`.
+// Own pawns that can take on `target`, where the enemy stands.
 uint64_t pawnCapturers(int target) {
   const int row = target / 8, column = target % 8;
   debugLog("Se face tab pe pioni lin:%d col:%d poz:%d \n", row, column, target);
-  uint64_t from = 0;
-  if (ownColour() == BLACK) {
-    debugLog("Atac pioni WHITE\n");
-    if (column <= 6 && onBoard(target + 9)) from |= bit(target + 9);
-    if (column > 0 && onBoard(target + 7)) from |= bit(target + 7);
-  } else {
-    if (column <= 6 && onBoard(target - 7)) from |= bit(target - 7);
-    if (column > 0 && onBoard(target - 9)) from |= bit(target - 9);
-  }
-  return from & ownPieces(PAWN);
+  if (ownColour() == BLACK) debugLog("Atac pioni WHITE\n");
+  return enemyPawnOrigins(enemyColour(), target) & ownPieces(PAWN);
 }
 
 uint64_t capturersOf(int target, uint8_t kind) {

@@ -1,5 +1,6 @@
 #include "search/MoveTree.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,6 +10,14 @@
 namespace {
 constexpr uint16_t GROWTH = 15;
 constexpr int32_t UNSCORED = 2147483647;
+
+#ifndef NDEBUG
+int64_t nodesInTree(const mnod* node) {
+  int64_t count = 1;
+  for (uint16_t i = 0; i < node->childCount; ++i) count += nodesInTree(node->children[i]);
+  return count;
+}
+#endif
 } // namespace
 
 MoveTree::MoveTree(size_t memoryCap)
@@ -60,62 +69,55 @@ bool MoveTree::reserveSlot(mnod* parent) {
   return true;
 }
 
-// Puts the child after every sibling whose key is smaller or equal, so that
-// equal keys keep the order in which they came.
-void MoveTree::insertChild(mnod* parent, mnod* child, int32_t key) {
-  child->quickValue = static_cast<uint16_t>(key);
-  uint16_t index = 0;
-  while (index < parent->childCount && parent->children[index]->quickValue <= child->quickValue)
-    ++index;
-  std::memmove(parent->children + index + 1, parent->children + index,
-               sizeof(mnod*) * (parent->childCount - index));
-  parent->children[index] = child;
-  ++parent->childCount;
-  child->depth = static_cast<int16_t>(parent->depth + 1);
-  if (child->parent == nullptr) --detachedNodes;
-  child->parent = parent;
-}
-
 mnod* MoveTree::adaugaCopil(mnod* parent, mnod* child, uint8_t colour) {
   if (!reserveSlot(parent)) return nullptr;
-  insertChild(parent, child, child->board.evaluateQuick(colour));
+  beginStaging(parent);
+  placeChild(parent, child, static_cast<uint16_t>(child->board.evaluateQuick(colour)));
+  attachStaged(parent); // the reserved slot holds it: no memory is needed
   return child;
 }
 
+// Every child joins its parent here: among the node's children being
+// gathered (beginStaging to attachStaged), after every sibling whose key is
+// smaller or equal, so that equal keys keep the order in which they came.
+// The list is sorted, so the place is found from its end, moving the greater
+// keys up on the way.
+void MoveTree::placeChild(mnod* parent, mnod* child, uint16_t key) {
+  child->quickValue = key;
+  size_t index = staged.size();
+  staged.push_back(child);
+  stagedKeys.push_back(key);
+  for (; index > 0 && stagedKeys[index - 1] > key; --index) {
+    staged[index] = staged[index - 1];
+    stagedKeys[index] = stagedKeys[index - 1];
+  }
+  staged[index] = child;
+  stagedKeys[index] = key;
+  child->depth = static_cast<int16_t>(parent->depth + 1);
+  if (child->parent == nullptr) --detachedNodes;
+  assert(detachedNodes >= 0);
+  child->parent = parent;
+}
+
 // The key of an ordinary move is the quick evaluation of the parent's
-// position (the child is added before its move is made), drawn afresh for
-// each child: its static part is the same for all of them, so it is computed
-// once per node and only the random term is drawn per child, in the same
-// order as the quick evaluation would draw it.
+// position (as if the child were added before its move is made), drawn
+// afresh for each child: its static part is the same for all of them, so it
+// is computed once per node and only the random term is drawn per child, in
+// the same order as the quick evaluation would draw it.
 //
-// An expansion stages its children in key order in a scratch list and gives
-// the node a child array of exactly their number at the end: the same
-// children in the same order as adding them one by one, without the slack
-// of arrays grown fifteen slots at a time.
+// An expansion gathers its children in key order and gives the node a child
+// array of exactly their number at the end: the same children in the same
+// order as adding them one by one, without the slack of arrays grown fifteen
+// slots at a time.
 bool MoveTree::stageChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
                           uint8_t piece) {
   mnod* child = creareNod();
   if (child == nullptr) return false;
   child->board = position;
-  const uint16_t quickValue = static_cast<uint16_t>(key + std::rand() % 3);
-  child->quickValue = quickValue;
-  // After every sibling with an equal or smaller key; the list is sorted, so
-  // the place is found from its end, moving the greater keys up on the way.
-  size_t index = staged.size();
-  staged.push_back(child);
-  stagedKeys.push_back(quickValue);
-  for (; index > 0 && stagedKeys[index - 1] > quickValue; --index) {
-    staged[index] = staged[index - 1];
-    stagedKeys[index] = stagedKeys[index - 1];
-  }
-  staged[index] = child;
-  stagedKeys[index] = quickValue;
-  child->depth = static_cast<int16_t>(node->depth + 1);
-  child->parent = node;
-  --detachedNodes;
   child->from = static_cast<int8_t>(from);
   child->to = static_cast<int8_t>(to);
   child->piece = piece;
+  placeChild(node, child, static_cast<uint16_t>(key + std::rand() % 3));
   return true;
 }
 
@@ -182,6 +184,7 @@ mnod* MoveTree::creareNivelAtac(mnod* node, uint8_t colour) { return expand<true
 void MoveTree::eliberareNod(mnod* node) {
   if (node->childCount != 0) return;
   if (node->parent == nullptr) --detachedNodes;
+  assert(detachedNodes >= 0);
   releaseSlots(node->children, node->capacity);
   node->~mnod();
   pool.release(node, sizeof(mnod));
@@ -192,6 +195,8 @@ void MoveTree::eliberareNod(mnod* node) {
 // nothing else lives in the pool, the pool gives all its memory back at once.
 void MoveTree::Dispose(mnod* node, int32_t depth) {
   if (node == root && node->parent == nullptr && detachedNodes == 1 && pool.canReleaseAll()) {
+    assert(nodesInTree(root) == nodesCreated - nodesFreed &&
+           "every live node hangs under the root before the pool is handed back");
     nodesFreed = nodesCreated;
     pool.releaseAll();
     detachedNodes = 0;

@@ -38,12 +38,13 @@ public:
   int32_t lastScore = 0;
   int64_t startClock;
 
-  // Book-keeping that nothing reads back.
+  // Counters the engine itself never reads: the developer tool's bench
+  // prints nodesCreated (its signature) and the tests read the counters.
   int64_t nodesCreated;
   int64_t cutoffs;
   int64_t nodesFreed;
   int64_t lastHorizonClock;
-  std::vector<mnod*> pending;
+  std::vector<mnod*> pending; // stays empty
 
   // Set when a node or child array could not be had (the pool's cap or the
   // system's memory is exhausted); the tree then stops growing.
@@ -55,6 +56,9 @@ public:
   MoveTree& operator=(const MoveTree&) = delete;
 
   mnod* creareNod();
+  // Adds `child` to parent's children in key order, the key being the quick
+  // evaluation of the child's position for colour; grows the child array by
+  // fifteen slots when it is full. Null when that memory could not be had.
   mnod* adaugaCopil(mnod* parent, mnod* child, uint8_t colour);
   mnod* creareNivelTree(mnod* node, uint8_t colour);
   mnod* creareNivelAtac(mnod* node, uint8_t colour);
@@ -89,10 +93,10 @@ private:
   bool stageChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
                   uint8_t piece);
   void beginStaging(const mnod* node);
+  void placeChild(mnod* parent, mnod* child, uint16_t key);
   void attachStaged(mnod* node);
   void dropStaged(mnod* node);
   bool reserveSlot(mnod* parent);
-  void insertChild(mnod* parent, mnod* child, int32_t key);
   template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour);
 
   // Search helpers (Search.cpp).
@@ -110,9 +114,12 @@ private:
   NodePool pool;
   // Live nodes that hang under no parent: the root, and nodes made but not
   // (yet) added. When the root is the only one, its subtree is the whole
-  // pool and Dispose of the root hands the pool back at once.
+  // pool and Dispose of the root hands the pool back at once. Kept by
+  // creareNod, placeChild, eliberareNod and that whole-pool Dispose; builds
+  // with assertions check it against a count of the root's tree before the
+  // pool is handed back.
   int64_t detachedNodes = 0;
-  // The children of the node being expanded, in key order, and their keys.
+  // The children of the node being gathered, in key order, and their keys.
   std::vector<mnod*> staged;
   std::vector<uint16_t> stagedKeys;
 };

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "board/LegalMoves.h"
-#include "driver/DebugLog.h"
 #include "driver/Game.h"
-#include "driver/Platform.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Xboard.h"
 #include "search/MoveTree.h"
 #include "search/TimeBudget.h"
@@ -175,18 +175,18 @@ char* firstLegalMove(const ChessBoard& board, uint8_t colour) {
 } // namespace
 
 char* MoveTree::IterativeDeepening(int64_t budget) {
-  // 1-3. The root is a copy of the game position, searched for the engine.
+  // 1. The root is a copy of the game position, searched for the engine.
   const uint8_t colour = joc.gameColor;
   startClock = platform::clockMs();
   root = creareNod();
   if (root == nullptr) return firstLegalMove(joc.currentBoard, colour);
   root->board = joc.currentBoard;
   root->parent = nullptr;
-  // 4. Set once for both levels.
+  // 2. Set once for both levels.
   timedOut = false;
   searching = 1;
   int32_t chosen = 0;
-  // 5. Level 4, then level 5 on the same tree.
+  // 3. Level 4, then level 5 on the same tree.
   for (int32_t level = FIRST_LEVEL; level <= finalLevel; ++level) {
     debugLog("Starting Iterative deepening with duration %d for level %d\n",
              asLoggedInt(remainingMs(budget)), level);
@@ -200,7 +200,7 @@ char* MoveTree::IterativeDeepening(int64_t budget) {
     if (!timedOut) chosen = r;
     if (!closeLevel(level, budget)) break;
   }
-  // 6-9. The chosen child in SAN, on the position before the move.
+  // 4. The chosen child in SAN, on the position before the move.
   if (root->childCount == 0) return firstLegalMove(root->board, colour);
   return announceChoice(chosen);
 }

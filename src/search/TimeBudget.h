@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "driver/Game.h"
+
 namespace time_budget {
 
-constexpr int32_t FIRST_CONTROL_MOVES = 40; // moves of the first period
-constexpr int32_t LATER_CONTROL_MOVES = 70; // moves counted after the first wrap
+constexpr int32_t FIRST_CONTROL_MOVES = MOVES_PER_CONTROL; // moves of the first period
+constexpr int32_t LATER_CONTROL_MOVES = 70;                // moves counted after the first wrap
 constexpr int64_t MS_PER_CENTISECOND = 10;
 constexpr int64_t RESERVE_MS = 1000; // kept back for the answer and the freeing
 

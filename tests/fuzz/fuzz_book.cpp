@@ -26,7 +26,7 @@
 #include "board/LegalMoves.h"
 #include "book/Book.h"
 #include "book/KeyFiles.h"
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "book/BookBuilder.h"
-#include "book/BookSource.h"
+#include "book-compiler/BookBuilder.h"
+#include "book-compiler/BookSource.h"
 
 namespace {
 

@@ -19,12 +19,13 @@
 #include <string>
 
 #include "BufferInput.h"
+#include "GameReset.h"
+#include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
-#include "book/BookBuilder.h"
 #include "book/KeyFiles.h"
-#include "driver/DebugLog.h"
 #include "driver/Game.h"
-#include "driver/Platform.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Xboard.h"
 
 namespace {
@@ -94,15 +95,9 @@ std::string smallBook() {
   return std::string(built.bytes.begin(), built.bytes.end());
 }
 
+// A fresh game, and no log left open from the last one.
 void resetGame() {
-  joc.gameReset();
-  joc.gameColor = 0;
-  joc.sideToMove = 0;
-  joc.engineTime = 0;
-  joc.opponentTime = 0;
-  joc.forceMode = false;
-  joc.moveCount = 0;
-  joc.pastFirstControl = false;
+  game_reset::resetGame();
   if (debug_file != nullptr) std::fclose(debug_file);
   debug_file = nullptr;
 }

@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "BufferInput.h"
-#include "driver/DebugLog.h"
+#include "GameReset.h"
 #include "driver/Game.h"
-#include "driver/Platform.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Xboard.h"
 
 namespace {
@@ -138,17 +139,6 @@ private:
 
 // --- the adapter -------------------------------------------------------------
 
-void resetGame() {
-  joc.gameReset();
-  joc.gameColor = 0;
-  joc.sideToMove = 0;
-  joc.engineTime = 0;
-  joc.opponentTime = 0;
-  joc.forceMode = false;
-  joc.moveCount = 0;
-  joc.pastFirstControl = false;
-}
-
 void takeMove(char* move, State& state) {
   if (move == nullptr) return;
   if (move[0] == '\0' || std::strlen(move) > 98) std::abort();
@@ -160,7 +150,7 @@ void takeMove(char* move, State& state) {
 
 State runAdapter() {
   State state;
-  resetGame();
+  game_reset::resetGame();
   try {
     xboard.initialize();
     takeMove(xboard.getFirstMove(), state);

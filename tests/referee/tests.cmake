@@ -29,7 +29,9 @@ foreach(figure IN ITEMS "4;197281" "5;4865351")
   list(GET figure 0 depth)
   list(GET figure 1 nodes)
   add_test(NAME perft.start_depth${depth}
-           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vornkel-dev> -DDEPTH=${depth}
-                   -DNODES=${nodes} -P ${REFEREE_DIR}/expect-perft.cmake)
+           COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vornkel-dev>
+                   "-DARGS=perft|rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1|${depth}"
+                   "-DLINE=nodes N" -DEXPECTED=${nodes}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/expect-figure.cmake)
   set_tests_properties(perft.start_depth${depth} PROPERTIES LABELS "referee;perft" TIMEOUT 300)
 endforeach()

@@ -42,6 +42,7 @@ expect_status 2 "depth with junk" "$tool" perft "$START" 3x
 expect_status 2 "huge depth" "$tool" perft "$START" 99999999999999999999
 expect_status 2 "perft without depth" "$tool" perft "$START"
 expect_status 2 "apply without FEN" "$tool" apply
+expect_status 2 "bench with an unknown option" "$tool" bench --fast
 expect_status 2 "apply with bad FEN" "$tool" apply "nonsense" e4
 expect_status 2 "side not on move in check" "$tool" moves "7k/8/5QK1/8/8/8/8/8 w - - 0 1"
 expect_status 0 "help" "$tool" help

@@ -9,7 +9,7 @@
 
 #include "board/ChessBoard.h"
 #include "board/Fen.h"
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 inline uint64_t sq(const char* name) { return 1ULL << ((name[0] - 'a') + 8 * (name[1] - '1')); }
 inline int at(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
@@ -51,6 +51,8 @@ public:
     debug_file = previous;
     if (file) std::fclose(file);
   }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
   std::string text() {
     std::fflush(file);
     std::string all;

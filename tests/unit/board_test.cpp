@@ -60,10 +60,27 @@ TEST(Board, DumpOfEmptyBoardWithAllFlags) {
   EXPECT_EQ(log.text(), expected);
 }
 
+// The dumps write to the log when there is one, and without a log they
+// write nothing at all: not to standard output (the protocol's channel),
+// not to standard error.
 TEST(Board, WritesToNoLogAreDropped) {
+  const auto dumps = [] {
+    startBoard().printBoard();
+    Tools::printBitBoard(~0ULL);
+  };
+  {
+    LogCapture log;
+    dumps();
+    EXPECT_NE(log.text().find("FLAGS:"), std::string::npos) << "the dumps write to the log";
+  }
   FILE* saved = debug_file;
   debug_file = nullptr;
-  startBoard().printBoard(); // must not crash
-  Tools::printBitBoard(~0ULL);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  dumps();
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
   debug_file = saved;
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, "");
 }

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
-#include "book/BookBuilder.h"
+#include "book-compiler/BookBuilder.h"
 #include "book_fixture.h"
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace {
 

@@ -6,37 +6,56 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "book/Book.h"
 #include "book/KeyFiles.h"
 
 namespace {
 
-int cellOf(const char* square) { return 10 * (square[0] - 'a') + (square[1] - '0'); }
+// A book cell is 10 * file + rank: a1 = 1, a8 = 8, b1 = 11, e1 = 41, h8 = 78.
+int cellOf(const std::string& name) { return 10 * (name[0] - 'a') + (name[1] - '0'); }
+// The engine's square: a1 = 0, h1 = 7, a8 = 56.
+int squareOf(const std::string& name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+
+// The 64 square names in placement-text order: a8, b8, ..., h8, a7, ..., h1.
+std::vector<std::string> placementOrder() {
+  std::vector<std::string> names;
+  for (char rank = '8'; rank >= '1'; --rank)
+    for (char file = 'a'; file <= 'h'; ++file) names.push_back({file, rank});
+  return names;
+}
+
+TEST(BookTables, CellsOfSomeSquares) {
+  const struct {
+    const char* name;
+    int cell;
+  } cases[] = {{"a1", 1}, {"a8", 8}, {"b1", 11}, {"e1", 41}, {"d5", 35}, {"h1", 71}, {"h8", 78}};
+  for (const auto& c : cases) EXPECT_EQ(cellOf(c.name), c.cell) << c.name;
+}
 
 TEST(BookTables, BveldMapsSquaresToCells) {
-  const struct {
-    int square;
-    const char* name;
-  } cases[] = {{0, "a1"},  {1, "b1"},  {4, "e1"},  {7, "h1"}, {8, "a2"},
-               {36, "e5"}, {56, "a8"}, {60, "e8"}, {63, "h8"}};
-  for (const auto& c : cases) EXPECT_EQ(BVELD[c.square], cellOf(c.name)) << c.name;
-  for (int k = 0; k < 64; ++k) EXPECT_EQ(BVELD[k], 10 * (k % 8) + k / 8 + 1) << k;
+  for (const std::string& name : placementOrder())
+    EXPECT_EQ(BVELD[squareOf(name)], cellOf(name)) << name;
 }
 
 TEST(BookTables, BordposFollowsThePlacementTextOrder) {
-  for (int k = 0; k < 64; ++k) {
-    const int cell = BORDPOS[k];
-    EXPECT_EQ(TA[cell], 'A' + k % 8) << k; // files a..h along a row
-    EXPECT_EQ(TN[cell], '8' - k / 8) << k; // rank 8 first
-  }
+  const std::vector<std::string> names = placementOrder();
+  for (size_t k = 0; k < names.size(); ++k) EXPECT_EQ(BORDPOS[k], cellOf(names[k])) << k;
 }
 
 TEST(BookTables, FileLettersAndRankDigitsOfEveryCell) {
+  std::set<int> named;
+  for (const std::string& name : placementOrder()) {
+    const int cell = cellOf(name);
+    named.insert(cell);
+    EXPECT_EQ(TA[cell], name[0] - 'a' + 'A') << name;
+    EXPECT_EQ(TN[cell], name[1]) << name;
+  }
   for (int c = 0; c < 79; ++c) {
-    const bool inner = c % 10 >= 1 && c % 10 <= 8;
-    EXPECT_EQ(TA[c], inner ? 'A' + c / 10 : 'X') << c;
-    EXPECT_EQ(TN[c], inner ? '0' + c % 10 : 'X') << c;
+    if (named.count(c)) continue;
+    EXPECT_EQ(TA[c], 'X') << "border cell " << c;
+    EXPECT_EQ(TN[c], 'X') << "border cell " << c;
   }
 }
 

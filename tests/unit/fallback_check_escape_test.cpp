@@ -67,7 +67,7 @@ TEST(FallbackWhatPieceAttacksKing, NamesTheAttackerInKnightBishopRookQueenPawnOr
     // The colour argument decides, not joc's colour.
     PositionInJoc position(row.fen, static_cast<uint8_t>(1 - row.colour));
     unsigned long long attackers = 0xDEADULL;
-    const unsigned kind = mind.whatPieceAttacksKing(row.colour, squareOf(row.king), &attackers);
+    const unsigned kind = mind.whatPieceAttacksKing(row.colour, at(row.king), &attackers);
     EXPECT_EQ(kind, row.expectedKind);
     EXPECT_EQ(attackers, row.expectedSet);
     EXPECT_TRUE(position.unchanged());
@@ -98,30 +98,17 @@ TEST(FallbackWhatPieceAttacksKing, LogsThePawnSearchForABlackKingOnly) {
   for (const AttackLogRow& row : rows) {
     SCOPED_TRACE(row.name);
     PositionInJoc position(row.fen, static_cast<uint8_t>(row.colour));
-    CapturedLog log;
+    LogCapture log;
     unsigned long long attackers = 0;
-    mind.whatPieceAttacksKing(row.colour, squareOf(row.king), &attackers);
+    mind.whatPieceAttacksKing(row.colour, at(row.king), &attackers);
     EXPECT_EQ(log.text(), row.expectedLog);
   }
 }
 
 // --- getKingsEscape ---------------------------------------------------------
 
-struct EscapeRow {
-  const char* name;
-  const char* fen;
-  uint8_t colour;
-  Move expected;
-};
-
-Move move(const char* from, const char* to, unsigned piece) {
-  return {squareOf(from), squareOf(to), piece};
-}
-
-const Move NO_MOVE = {-100, -100, NO_PIECE};
-
 TEST(FallbackGetKingsEscape, TakesTheCheckerInPawnRookBishopQueenKnightOrder) {
-  const EscapeRow rows[] = {
+  const MoveRow rows[] = {
       {"the pawn before the queen", "4k3/8/8/8/8/5n2/6P1/5QK1 w - - 0 1", WHITE,
        move("g2", "f3", PAWN)},
       {"black: the pawn before the queen", "5qk1/6p1/5N2/8/8/8/8/4K3 b - - 0 1", BLACK,
@@ -144,33 +131,21 @@ TEST(FallbackGetKingsEscape, TakesTheCheckerInPawnRookBishopQueenKnightOrder) {
       {"a pawn on the edge takes on the h-file", "4k3/8/8/7n/6P1/6K1/8/8 w - - 0 1", WHITE,
        move("g4", "h5", PAWN)},
   };
-  for (const EscapeRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    PositionInJoc position(row.fen, row.colour);
-    const Move actual = pick([](int* m) { return mind.getKingsEscape(m); });
-    EXPECT_EQ(actual, row.expected);
-    EXPECT_TRUE(position.unchanged());
-  }
+  expectMoves(rows, [](int* m) { return mind.getKingsEscape(m); });
 }
 
 TEST(FallbackGetKingsEscape, PawnsDoNotTakeAcrossTheBoardsEdge) {
-  const EscapeRow rows[] = {
+  const MoveRow rows[] = {
       {"checker on a5, white pawn on h3", "7k/8/8/n7/8/1K5P/8/8 w - - 0 1", WHITE,
        move("b3", "a2", KING)},
       {"checker on h4, black pawn on a6", "8/8/p5k1/8/7N/8/8/K7 b - - 0 1", BLACK,
        move("g6", "g5", KING)},
   };
-  for (const EscapeRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    PositionInJoc position(row.fen, row.colour);
-    const Move actual = pick([](int* m) { return mind.getKingsEscape(m); });
-    EXPECT_EQ(actual, row.expected);
-    EXPECT_TRUE(position.unchanged());
-  }
+  expectMoves(rows, [](int* m) { return mind.getKingsEscape(m); });
 }
 
 TEST(FallbackGetKingsEscape, TheKingPrefersASafeCaptureAndTheLowestSquare) {
-  const EscapeRow rows[] = {
+  const MoveRow rows[] = {
       {"a safe capture before a lower empty square", "7k/8/8/8/8/8/4n3/r2K4 w - - 0 1", WHITE,
        move("d1", "e2", KING)},
       {"a defended piece is not taken", "7k/8/8/8/8/5p2/4n3/r2K4 w - - 0 1", WHITE,
@@ -183,13 +158,7 @@ TEST(FallbackGetKingsEscape, TheKingPrefersASafeCaptureAndTheLowestSquare) {
        move("d8", "d7", KING)},
       {"mated: no move", "7k/8/8/8/8/2n5/PP6/Kr6 w - - 0 1", WHITE, NO_MOVE},
   };
-  for (const EscapeRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    PositionInJoc position(row.fen, row.colour);
-    const Move actual = pick([](int* m) { return mind.getKingsEscape(m); });
-    EXPECT_EQ(actual, row.expected);
-    EXPECT_TRUE(position.unchanged());
-  }
+  expectMoves(rows, [](int* m) { return mind.getKingsEscape(m); });
 }
 
 // The answer of the pin test is written to the log and not acted on: a
@@ -210,7 +179,7 @@ std::string captureChance(int target, uint64_t capturers, uint64_t own, int answ
 
 TEST(FallbackGetKingsEscape, LogsABlackPawnTakingTheChecker) {
   PositionInJoc position("5qk1/6p1/5N2/8/8/8/8/4K3 b - - 0 1", BLACK);
-  CapturedLog log;
+  LogCapture log;
   int m[2];
   mind.getKingsEscape(m);
   const std::string expected = "S-a gasit tipul de piesa 1 \n" + dumpOf(setOf({"f6"})) +
@@ -222,7 +191,7 @@ TEST(FallbackGetKingsEscape, LogsABlackPawnTakingTheChecker) {
 
 TEST(FallbackGetKingsEscape, LogsEveryKindTriedBeforeTheKingMoves) {
   PositionInJoc position("7k/8/8/8/8/8/8/r2K4 w - - 0 1", WHITE);
-  CapturedLog log;
+  LogCapture log;
   int m[2];
   mind.getKingsEscape(m);
   std::string expected = "S-a gasit tipul de piesa 4 \n" + dumpOf(setOf({"a1"})) +
@@ -235,7 +204,7 @@ TEST(FallbackGetKingsEscape, LogsEveryKindTriedBeforeTheKingMoves) {
 
 TEST(FallbackGetKingsEscape, WithoutCheckItSaysSoAndAimsAtTheLowestEnemyPawn) {
   PositionInJoc position("4k3/8/8/8/8/8/8/4K3 w - - 0 1", WHITE);
-  CapturedLog log;
+  LogCapture log;
   const Move actual = pick([](int* m) { return mind.getKingsEscape(m); });
   EXPECT_EQ(actual, move("e1", "d1", KING));
   std::string expected = "Eroare, nu s-a gasit piesa care il atacape rege\n" + dumpOf(0) +

@@ -9,21 +9,8 @@ using namespace fallback_test;
 
 namespace {
 
-struct DesperateRow {
-  const char* name;
-  const char* fen;
-  uint8_t colour;
-  Move expected;
-};
-
-Move move(const char* from, const char* to, unsigned piece) {
-  return {squareOf(from), squareOf(to), piece};
-}
-
-const Move NO_MOVE = {-100, -100, NO_PIECE};
-
 TEST(FallbackGetDesperateMove, TakesTheFirstMoveInKindThenSquareOrder) {
-  const DesperateRow rows[] = {
+  const MoveRow rows[] = {
       {"a knight before the pawns: the lowest knight with a target, to its lowest",
        "4k3/8/8/8/8/1P6/2P5/N3K2N w - - 0 1", WHITE, move("h1", "f2", KNIGHT)},
       {"a pinned knight is passed over", "4k3/8/8/b7/6N1/8/3N4/4K3 w - - 0 1", WHITE,
@@ -48,30 +35,24 @@ TEST(FallbackGetDesperateMove, TakesTheFirstMoveInKindThenSquareOrder) {
       {"a pinned queen, a pinned rook and a boxed-in king: no move",
        "k6b/8/8/8/8/1b6/1Q6/KR4q1 w - - 0 1", WHITE, NO_MOVE},
   };
-  for (const DesperateRow& row : rows) {
-    SCOPED_TRACE(row.name);
-    PositionInJoc position(row.fen, row.colour);
-    const Move actual = pick([](int* m) { return mind.getDesperateMove(m); });
-    EXPECT_EQ(actual, row.expected);
-    EXPECT_TRUE(position.unchanged());
-  }
+  expectMoves(rows, [](int* m) { return mind.getDesperateMove(m); });
 }
 
 TEST(FallbackGetDesperateMove, DrawsEverySquareUpToTheFirstTarget) {
   PositionInJoc position("4k3/8/8/8/8/1P6/2P5/N3K2N w - - 0 1", WHITE);
-  CapturedLog log;
+  LogCapture log;
   int m[2];
   mind.getDesperateMove(m);
   std::string expected = "E apelata functia DESPERATE !!!!!!!!\n\n\n\n\n";
   for (int square = 0; square < 64; ++square) expected += dumpOf(0); // the knight on a1
-  for (int square = 0; square < squareOf("f2"); ++square) expected += dumpOf(0);
+  for (int square = 0; square < at("f2"); ++square) expected += dumpOf(0);
   expected += dumpOf(setOf({"f2"}));
   EXPECT_EQ(log.text(), expected);
 }
 
 TEST(FallbackGetDesperateMove, AnnouncesTheKingAsTheLastResort) {
   PositionInJoc position("4k3/8/8/8/8/1q6/8/K7 w - - 0 1", WHITE);
-  CapturedLog log;
+  LogCapture log;
   int m[2];
   mind.getDesperateMove(m);
   EXPECT_EQ(log.text(), "E apelata functia DESPERATE !!!!!!!!\n\n\n\n\n"

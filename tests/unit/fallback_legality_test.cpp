@@ -69,7 +69,7 @@ std::vector<Sample> randomGamePositions(int games, int plies) {
 std::vector<Sample> allSamples() {
   std::vector<Sample> samples;
   for (const char* fen : HAND_MADE)
-    for (uint8_t colour : {BLACK, WHITE}) samples.push_back({fen, positionOf(fen), colour});
+    for (uint8_t colour : {BLACK, WHITE}) samples.push_back({fen, boardOf(fen), colour});
   for (Sample& sample : randomGamePositions(40, 120)) samples.push_back(sample);
   return samples;
 }
@@ -130,9 +130,9 @@ uint64_t checkers(const ChessBoard& board, uint8_t colour) {
   const uint64_t diagonal = board.board(enemy, BISHOP) | board.board(enemy, QUEEN);
   const uint64_t straight = board.board(enemy, ROOK) | board.board(enemy, QUEEN);
   return (board.board(enemy, KNIGHT) & KNIGHT_MOVES[king]) |
-         (diagonal & board_detail::bishopAttacks(king, occupied)) |
-         (straight & board_detail::rookAttacks(king, occupied)) |
-         (board.board(enemy, PAWN) & board_detail::pawnAttackersOf(colour, king));
+         (diagonal & sliding::bishopAttacks(king, occupied)) |
+         (straight & sliding::rookAttacks(king, occupied)) |
+         (board.board(enemy, PAWN) & enemyPawnOrigins(colour, king));
 }
 
 // Whether some own piece other than the king would expose it by leaving its

@@ -11,7 +11,6 @@ namespace {
 
 constexpr unsigned char KIND_TABLE[5] = {KNIGHT, PAWN, BISHOP, QUEEN, ROOK};
 constexpr unsigned NONE = NO_PIECE;
-const Move NO_MOVE = {-100, -100, NONE};
 
 struct Prediction {
   Move move;
@@ -52,7 +51,7 @@ Prediction predictPieceMove(const ChessBoard& board, uint8_t colour, unsigned ki
 
 std::vector<int> squaresNamed(std::initializer_list<const char*> names) {
   std::vector<int> list;
-  for (const char* name : names) list.push_back(squareOf(name));
+  for (const char* name : names) list.push_back(at(name));
   return list;
 }
 
@@ -75,15 +74,8 @@ TEST(FallbackGetPiece, DrawsFromKnightPawnBishopQueenRook) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(pieseImplementate[i], KIND_TABLE[i]) << i;
 }
 
-struct PieceRow {
-  const char* name;
-  const char* fen;
-  uint8_t colour;
-  unsigned owned;
-};
-
 TEST(FallbackGetPiece, ReturnsTheFirstOwnedKindWithinTwentyNineDrawsOrNone) {
-  const PieceRow rows[] = {
+  const KindRow rows[] = {
       {"only king and pawns", "4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", WHITE, kindsOf({PAWN})},
       {"black knight and rooks", "r3k1nr/8/8/8/8/8/8/4K3 b - - 0 1", BLACK,
        kindsOf({KNIGHT, ROOK})},
@@ -94,7 +86,7 @@ TEST(FallbackGetPiece, ReturnsTheFirstOwnedKindWithinTwentyNineDrawsOrNone) {
       {"bare king", "4k3/8/8/8/8/8/PPPPPPPP/4K3 b - - 0 1", BLACK, 0},
   };
   Mind& picker = mind;
-  for (const PieceRow& row : rows) {
+  for (const KindRow& row : rows) {
     SCOPED_TRACE(row.name);
     PositionInJoc position(row.fen, row.colour);
     for (unsigned seed = 1; seed <= 300; ++seed) {
@@ -102,7 +94,7 @@ TEST(FallbackGetPiece, ReturnsTheFirstOwnedKindWithinTwentyNineDrawsOrNone) {
       unsigned kind = 0;
       const int taken = drawsTakenBy(seed, 40, [&] { kind = picker.getPiece(); });
       std::srand(seed);
-      const Prediction expected = predictPiece(row.owned);
+      const Prediction expected = predictPiece(row.kind);
       ASSERT_EQ(kind, expected.move.piece);
       ASSERT_EQ(taken, expected.draws);
     }
@@ -168,15 +160,8 @@ TEST(FallbackGetPieceMove, DrawsAMovablePieceThenOneOfItsTargets) {
   }
 }
 
-struct NoMoveRow {
-  const char* name;
-  const char* fen;
-  uint8_t colour;
-  unsigned kind;
-};
-
 TEST(FallbackGetPieceMove, OnlyPinnedPiecesGiveNoMoveWithoutDrawing) {
-  const NoMoveRow rows[] = {
+  const KindRow rows[] = {
       {"knight pinned on the file", "4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1", WHITE, KNIGHT},
       {"black queen pinned, though it could move along the pin",
        "4k3/3q4/8/1B6/8/8/8/4K3 b - - 0 1", BLACK, QUEEN},
@@ -186,7 +171,7 @@ TEST(FallbackGetPieceMove, OnlyPinnedPiecesGiveNoMoveWithoutDrawing) {
       {"no piece of the kind", "4k3/8/8/8/8/8/8/RN2K3 w - - 0 1", WHITE, BISHOP},
   };
   Mind& picker = mind;
-  for (const NoMoveRow& row : rows) {
+  for (const KindRow& row : rows) {
     SCOPED_TRACE(row.name);
     PositionInJoc position(row.fen, row.colour);
     Move actual = NO_MOVE;
@@ -204,7 +189,7 @@ TEST(FallbackGetPieceMove, OnlyPinnedPiecesGiveNoMoveWithoutDrawing) {
 TEST(FallbackGetPieceMove, GivesUpAfterThirtyDrawsOfPiecesWithoutTargets) {
   PositionInJoc position("7k/8/8/8/8/BBBBBBBB/PPPPPPPP/4K3 w - - 0 1", WHITE);
   Mind& picker = mind;
-  CapturedLog log;
+  LogCapture log;
   Move actual = NO_MOVE;
   const int taken = drawsTakenBy(
       3, 40, [&] { actual = pick([&](int* move) { return picker.getPieceMove(PAWN, move); }); });
@@ -226,7 +211,7 @@ TEST(FallbackGetPieceMove, TheThirtiethDrawIsNotTested) {
 TEST(FallbackGetPieceMove, LogsTheKindAndTheTargetsOfTheChosenPiece) {
   PositionInJoc position("4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", WHITE);
   Mind& picker = mind;
-  CapturedLog log;
+  LogCapture log;
   std::srand(11);
   const Move move = pick([&](int* m) { return picker.getPieceMove(KNIGHT, m); });
   ASSERT_EQ(move.piece, KNIGHT);
@@ -239,11 +224,11 @@ TEST(FallbackGetPieceMove, LogsTheKindAndTheTargetsOfTheChosenPiece) {
 TEST(FallbackGetMove, ABareKingFallsBackOnTheLastResortAfter201Attempts) {
   PositionInJoc position("4k3/8/8/8/8/8/8/4K3 w - - 0 1", WHITE);
   Mind& picker = mind;
-  CapturedLog log;
+  LogCapture log;
   Move actual = NO_MOVE;
   const int taken = drawsTakenBy(
       5, 7000, [&] { actual = pick([&](int* move) { return picker.getMove(move); }); });
-  EXPECT_EQ(actual, (Move{squareOf("e1"), squareOf("d1"), KING}));
+  EXPECT_EQ(actual, (Move{at("e1"), at("d1"), KING}));
   EXPECT_EQ(taken, 202 * 30); // 201 attempts, and the draw that is dropped
   EXPECT_EQ(log.text(), "se incerca generare arbore\n" + dumpOf(setOf({"e1", "e8"})) +
                             "E apelata functia DESPERATE !!!!!!!!\n\n\n\n\n" +
@@ -262,7 +247,7 @@ TEST(FallbackGetMove, OnlyAPinnedKnightLeavesTheKingToTheLastResort) {
     std::srand(seed);
     int expectedDraws = 0;
     for (int call = 0; call < 202; ++call) expectedDraws += predictPiece(kindsOf({KNIGHT})).draws;
-    EXPECT_EQ(actual, (Move{squareOf("e1"), squareOf("d1"), KING}));
+    EXPECT_EQ(actual, (Move{at("e1"), at("d1"), KING}));
     EXPECT_EQ(taken, expectedDraws);
     EXPECT_TRUE(position.unchanged());
   }

@@ -15,28 +15,21 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "board/ChessBoard.h"
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "board/Tools.h"
-#include "driver/DebugLog.h"
 #include "driver/Game.h"
+#include "platform/DebugLog.h"
 #include "search/Mind.h"
 
 namespace fallback_test {
 
-inline int squareOf(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
 inline uint64_t setOf(std::initializer_list<const char*> names) {
   uint64_t set = 0;
-  for (const char* name : names) set |= 1ULL << squareOf(name);
+  for (const char* name : names) set |= sq(name);
   return set;
-}
-
-inline ChessBoard positionOf(const std::string& fen) {
-  FenPosition position;
-  std::string error;
-  EXPECT_TRUE(parseFen(fen, position, error)) << fen << ": " << error;
-  return position.board;
 }
 
 inline bool samePosition(const ChessBoard& a, const ChessBoard& b) {
@@ -47,7 +40,7 @@ inline bool samePosition(const ChessBoard& a, const ChessBoard& b) {
 class PositionInJoc {
 public:
   PositionInJoc(const std::string& fen, uint8_t colour)
-      : savedBoard(joc.currentBoard), savedColour(joc.gameColor), board(positionOf(fen)) {
+      : savedBoard(joc.currentBoard), savedColour(joc.gameColor), board(boardOf(fen)) {
     joc.currentBoard = board;
     joc.gameColor = colour;
   }
@@ -72,33 +65,9 @@ private:
   ChessBoard board;
 };
 
-// Collects what is written to the debug log while it lives.
-class CapturedLog {
-public:
-  CapturedLog() : previous(debug_file), file(std::tmpfile()) { debug_file = file; }
-  ~CapturedLog() {
-    debug_file = previous;
-    if (file != nullptr) std::fclose(file);
-  }
-  CapturedLog(const CapturedLog&) = delete;
-  CapturedLog& operator=(const CapturedLog&) = delete;
-
-  std::string text() {
-    std::fflush(file);
-    std::rewind(file);
-    std::string all;
-    for (int c; (c = std::fgetc(file)) != EOF;) all += static_cast<char>(c);
-    return all;
-  }
-
-private:
-  FILE* previous;
-  FILE* file;
-};
-
 // The log text of one bitboard dump.
 inline std::string dumpOf(uint64_t set) {
-  CapturedLog log;
+  LogCapture log;
   Tools::printBitBoard(set);
   return log.text();
 }
@@ -157,6 +126,39 @@ template <class Picker> Move pick(Picker&& picker) {
   int move[2] = {-100, -100};
   const unsigned piece = picker(move);
   return {move[0], move[1], piece};
+}
+
+inline Move move(const char* from, const char* to, unsigned piece) {
+  return {at(from), at(to), piece};
+}
+
+// What pick gives when the picker wrote no move.
+inline const Move NO_MOVE = {-100, -100, NO_PIECE};
+
+// The rows of the pickers' tables: a position, the engine's colour in it,
+// and what the picker should give there.
+struct MoveRow {
+  const char* name;
+  const char* fen;
+  uint8_t colour;
+  Move expected;
+};
+struct KindRow {
+  const char* name;
+  const char* fen;
+  uint8_t colour;
+  unsigned kind; // a piece kind, or a set of them (bit k for kind k)
+};
+
+// Runs `picker` (a call of Mind's with the move array) on each row's
+// position and checks the move it gives, and that joc keeps the position.
+template <size_t N, class Picker> void expectMoves(const MoveRow (&rows)[N], Picker&& picker) {
+  for (const MoveRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    PositionInJoc position(row.fen, row.colour);
+    EXPECT_EQ(pick(picker), row.expected);
+    EXPECT_TRUE(position.unchanged());
+  }
 }
 
 } // namespace fallback_test

@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "board/LegalMoves.h"
 #include "driver/Game.h"
-#include "driver/Platform.h"
+#include "platform/Platform.h"
 #include "search/MoveTree.h"
 
 #if defined(__unix__) || defined(__APPLE__)

@@ -29,15 +29,6 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-uint64_t perft(const ChessBoard& board, uint8_t colour, int depth) {
-  uint64_t leaves = 0;
-  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard& after) {
-    leaves += depth == 1 ? 1 : perft(after, 1 - colour, depth - 1);
-    return true;
-  });
-  return leaves;
-}
-
 void expandFully(MoveTree& tree, mnod* node, uint8_t colour, int depth) {
   if (depth == 0) return;
   tree.creareNivelTree(node, colour);

@@ -9,16 +9,6 @@
 
 namespace {
 
-uint64_t perft(const ChessBoard& board, uint8_t colour, int depth) {
-  if (depth == 0) return 1;
-  uint64_t leaves = 0;
-  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard& after) {
-    leaves += depth == 1 ? 1 : perft(after, 1 - colour, depth - 1);
-    return true;
-  });
-  return leaves;
-}
-
 std::string sanOf(const ChessBoard& board, uint8_t colour, int from, int to, uint8_t piece) {
   char* text = board.getSANofMove(colour, from, to, piece);
   std::string san = text != nullptr ? text : "?";

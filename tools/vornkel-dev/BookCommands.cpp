@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
-#include "book/BookBuilder.h"
 #include "book/KeyFiles.h"
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "Commands.h"
 #include "board/LegalMoves.h"
-#include "driver/DebugLog.h"
 #include "driver/Game.h"
+#include "platform/DebugLog.h"
 #include "search/MoveTree.h"
 
 namespace {
@@ -109,16 +109,20 @@ bool readSearchOptions(const Args& args, SearchOptions& options, std::ostream& e
 const char* const SEARCH_USAGE =
     "usage: vornkel-dev search FEN [--seed N] [--budget MS] [--level-max 4|5] [--log FILE]\n";
 
-// One position of the bench suite.
+// One position of the bench suite; the quick bench searches only those so
+// marked.
 struct BenchCase {
   const char* name;
   const char* fen;
+  bool quick = false;
 };
 
+constexpr bool QUICK = true;
+
 const BenchCase BENCH_SUITE[] = {
-    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
-    {"after e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1"},
-    {"italian", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3"},
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", QUICK},
+    {"after e4", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", QUICK},
+    {"italian", "r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R b KQkq - 3 3", QUICK},
     {"najdorf", "rnbqkb1r/1p2pppp/p2p1n2/8/3NP3/2N5/PPP2PPP/R1BQKB1R w KQkq - 0 6"},
     {"queen's gambit", "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4"},
     {"french", "rnbqkbnr/ppp2ppp/4p3/3p4/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3"},
@@ -130,16 +134,17 @@ const BenchCase BENCH_SUITE[] = {
     {"open centre", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8"},
     {"wac 1", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1"},
     {"wac 3", "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN b - - 0 1"},
-    {"wac 4", "r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1"},
-    {"scholar's mate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4"},
+    {"wac 4", "r1bq2rk/pp3pbp/2p1p1pQ/7P/3P4/2PB1N2/PP3PPR/2KR4 w - - 0 1", QUICK},
+    {"scholar's mate", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
+     QUICK},
     {"hanging queen", "rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq - 0 3"},
-    {"back rank", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1"},
-    {"rook ending", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"},
-    {"wac 2", "8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b - - 0 1"},
-    {"rook and pawns", "8/5pk1/6p1/8/1R6/6P1/5PK1/r7 w - - 0 1"},
-    {"pawn ending", "8/8/4k3/8/3PK3/8/8/8 w - - 0 1"},
-    {"bishop ending", "8/3k4/2p1p3/1pPpPp2/1P1P1P2/3K4/4B3/8 w - - 0 1"},
-    {"queen against rook", "8/8/8/3k4/8/8/2KQ4/7r w - - 0 1"},
+    {"back rank", "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", QUICK},
+    {"rook ending", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", QUICK},
+    {"wac 2", "8/7p/5k2/5p2/p1p2P2/Pr1pPK2/1P1R3P/8 b - - 0 1", QUICK},
+    {"rook and pawns", "8/5pk1/6p1/8/1R6/6P1/5PK1/r7 w - - 0 1", QUICK},
+    {"pawn ending", "8/8/4k3/8/3PK3/8/8/8 w - - 0 1", QUICK},
+    {"bishop ending", "8/3k4/2p1p3/1pPpPp2/1P1P1P2/3K4/4B3/8 w - - 0 1", QUICK},
+    {"queen against rook", "8/8/8/3k4/8/8/2KQ4/7r w - - 0 1", QUICK},
 };
 
 constexpr unsigned BENCH_SEED = 20261221;
@@ -219,11 +224,13 @@ int searchCommand(const Args& args, std::ostream& out, std::ostream& err) {
 
 namespace {
 
-// One pass over the suite; prints a row per position when `rows` is set.
-SearchRun benchPass(std::ostream& out, bool rows, int& withinTarget) {
+// One pass over the suite (its quick positions only, with `quickOnly`);
+// prints a row per position when `rows` is set.
+SearchRun benchPass(std::ostream& out, bool rows, bool quickOnly, int& withinTarget) {
   SearchRun total;
   withinTarget = 0;
   for (const BenchCase& c : BENCH_SUITE) {
+    if (quickOnly && !c.quick) continue;
     FenPosition position;
     std::string error;
     parseFen(c.fen, position, error);
@@ -240,25 +247,52 @@ SearchRun benchPass(std::ostream& out, bool rows, int& withinTarget) {
   return total;
 }
 
-} // namespace
-
-// The suite is searched twice. The first pass maps the tree's memory for
-// the first time (the pool keeps it, as the engine does from its second
-// search on); the second pass is the one shown row by row.
-int benchCommand(const Args& args, std::ostream& out, std::ostream& err) {
-  if (!args.empty()) return err << "usage: vornkel-dev bench\n", 2;
-  int withinTarget = 0;
-  const SearchRun cold = benchPass(out, false, withinTarget);
+void printBenchHeader(std::ostream& out) {
   out << std::left << std::setw(20) << "position" << std::right << std::setw(11) << "nodes"
       << std::setw(10) << "ms" << std::setw(12) << "nodes/s" << std::setw(13) << "peak bytes"
       << std::setw(8) << "B/node" << std::setw(9) << "free ms"
       << "  move\n";
-  const SearchRun warm = benchPass(out, true, withinTarget);
-  printBenchRow(out, "total", warm);
-  printBenchRow(out, "first pass total", cold);
-  out << "level 5 within 2 s: " << withinTarget << " of " << std::size(BENCH_SUITE)
-      << " positions\n";
-  benchFullTree(out);
-  out << "bench signature: " << warm.nodes << " nodes\n";
+}
+
+struct BenchOptions {
+  bool quick = false;
+  bool fullTree = false;
+};
+
+bool readBenchOptions(const Args& args, BenchOptions& options, std::ostream& err) {
+  for (const std::string& arg : args) {
+    if (arg == "--quick")
+      options.quick = true;
+    else if (arg == "--full-tree")
+      options.fullTree = true;
+    else
+      return err << "usage: vornkel-dev bench [--quick] [--full-tree]\n", false;
+  }
+  return true;
+}
+
+} // namespace
+
+// The whole suite is searched twice. The first pass maps the tree's memory
+// for the first time (the pool keeps it, as the engine does from its second
+// search on); the second pass is the one shown row by row. The quick bench
+// searches its few positions once. The signature is the node count of the
+// pass shown: the same on every run of one build, and changed by any change
+// of the search's behaviour.
+int benchCommand(const Args& args, std::ostream& out, std::ostream& err) {
+  BenchOptions options;
+  if (!readBenchOptions(args, options, err)) return 2;
+  int withinTarget = 0;
+  SearchRun cold;
+  if (!options.quick) cold = benchPass(out, false, false, withinTarget);
+  printBenchHeader(out);
+  const SearchRun shown = benchPass(out, true, options.quick, withinTarget);
+  printBenchRow(out, "total", shown);
+  if (!options.quick) printBenchRow(out, "first pass total", cold);
+  size_t searched = 0;
+  for (const BenchCase& c : BENCH_SUITE) searched += !options.quick || c.quick;
+  out << "level 5 within 2 s: " << withinTarget << " of " << searched << " positions\n";
+  if (options.fullTree) benchFullTree(out);
+  out << "bench signature: " << shown.nodes << " nodes\n";
   return 0;
 }

@@ -6,7 +6,4 @@
 
 extern FILE* debug_file;
 
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-void debugLog(const char* format, ...);
+__attribute__((format(printf, 1, 2))) void debugLog(const char* format, ...);

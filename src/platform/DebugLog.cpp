@@ -1,4 +1,4 @@
-#include "driver/DebugLog.h"
+#include "platform/DebugLog.h"
 
 #include <cstdarg>
 

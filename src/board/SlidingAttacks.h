@@ -1,8 +1,9 @@
-// Attack sets of the sliding pieces for the evaluation, equal to
-// ChessBoard::getPseudoMoves for the same occupancy but cheaper: on a ray
-// that runs toward higher squares the first blocker is the lowest set bit of
-// the blockers, on one that runs toward lower squares the highest, and the
-// ray is cut right after it.
+// Attack sets of the sliding pieces: the one primitive behind the pseudo-legal
+// moves (ChessBoard::getPseudoMoves), the check tests (isCheck, DefByOther),
+// the legal-move enumeration and the evaluation. On a ray that runs toward
+// higher squares the first blocker is the lowest set bit of the blockers, on
+// one that runs toward lower squares the highest, and the ray is cut right
+// after it; the blocker itself is attacked, whichever side it belongs to.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +12,6 @@
 #include "board/Tools.h"
 
 namespace sliding {
-
-// Index of the lowest set bit of a non-empty set (Tools::bitScan's answer).
-inline int32_t lowestBit(uint64_t b) {
-#if defined(__GNUC__) || defined(__clang__)
-  return __builtin_ctzll(b);
-#else
-  return Tools::bitScan(b);
-#endif
-}
-
-// Index of the highest set bit of a non-empty set.
-inline int32_t highestBit(uint64_t b) {
-#if defined(__GNUC__) || defined(__clang__)
-  return 63 - __builtin_clzll(b);
-#else
-  int32_t square = 0;
-  for (int32_t step = 32; step > 0; step /= 2)
-    if (b >> (square + step)) square += step;
-  return square;
-#endif
-}
 
 // A ray toward higher squares, up to and including its first occupied square.
 inline uint64_t upward(uint64_t ray, uint64_t occupied) {
@@ -43,7 +23,7 @@ inline uint64_t upward(uint64_t ray, uint64_t occupied) {
 // square. Bit 0 stands in for "no blocker": then the whole ray is kept.
 inline uint64_t downward(uint64_t ray, uint64_t occupied) {
   const uint64_t blockers = (ray & occupied) | 1;
-  return ray & (~0ULL << highestBit(blockers));
+  return ray & (~0ULL << Tools::highestBit(blockers));
 }
 
 inline uint64_t rookAttacks(int32_t square, uint64_t occupied) {

@@ -1,4 +1,4 @@
-#include "book/BookBuilder.h"
+#include "book-compiler/BookBuilder.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -106,12 +106,7 @@ int countMatches(const ChessBoard& board, uint8_t side, const SanParts& parts, M
 
 // A capture on a rook's corner ends that corner's castling, as in a game.
 void markTakenCorner(ChessBoard& board, int to) {
-  uint8_t f = board.getFlags();
-  if (to == 0) f |= F_CASTLR_L_W;
-  if (to == 7) f |= F_CASTLR_R_W;
-  if (to == 56) f |= F_CASTLR_L_B;
-  if (to == 63) f |= F_CASTLR_R_B;
-  board.setFlags(f);
+  board.setFlags(static_cast<uint8_t>(board.getFlags() | cornerRookFlag(to)));
 }
 
 // The pawn's diagonal step behind an enemy pawn that has just made its

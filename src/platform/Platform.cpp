@@ -1,4 +1,4 @@
-#include "driver/Platform.h"
+#include "platform/Platform.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "book/BookSource.h"
+#include "book-compiler/BookSource.h"
 
 #include <cctype>
 #include <sstream>

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "board/ChessBoard.h"
+#include "book-compiler/BookSource.h"
 #include "book/BookLines.h"
-#include "book/BookSource.h"
 
 namespace book {
 

@@ -1,0 +1,20 @@
+// The game state of a fresh process, for the fuzzers that play many games in
+// one process: the start position and every member the protocol writes.
+#pragma once
+
+#include "driver/Game.h"
+
+namespace game_reset {
+
+inline void resetGame() {
+  joc.gameReset();
+  joc.gameColor = 0;
+  joc.sideToMove = 0;
+  joc.engineTime = 0;
+  joc.opponentTime = 0;
+  joc.forceMode = false;
+  joc.moveCount = 0;
+  joc.pastFirstControl = false;
+}
+
+} // namespace game_reset
