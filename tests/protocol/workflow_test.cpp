@@ -8,7 +8,7 @@
 // opened when it ends): the book's first lookup shows the position then.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <sstream>
 
 #include "EngineRun.h"
 #include "Referee.h"
@@ -267,10 +267,18 @@ const WorkflowCase WORKFLOW_CASES[] = {
 
 class Workflow : public testing::TestWithParam<WorkflowCase> {};
 
+// A thinking line: four numbers (the score may be negative) and a move.
+bool isThinkingLine(const std::string& line) {
+  std::istringstream in(line);
+  long long level = 0, score = 0, time = 0, nodes = 0;
+  std::string move, rest;
+  return static_cast<bool>(in >> level >> score >> time >> nodes >> move) && !(in >> rest) &&
+         line.find_first_not_of("0123456789") != 0;
+}
+
 size_t thinkingLines(const std::string& output) {
-  static const std::regex THINKING("^[0-9]+ -?[0-9]+ [0-9]+ [0-9]+ \\S+$");
   size_t count = 0;
-  for (const std::string& line : splitLines(output)) count += std::regex_match(line, THINKING);
+  for (const std::string& line : splitLines(output)) count += isThinkingLine(line);
   return count;
 }
 
