@@ -66,12 +66,55 @@ bool parseCastling(const std::string& field, uint8_t& flags, std::string& error)
   return true;
 }
 
-} // namespace
-
-bool parseFen(const std::string& text, FenPosition& out, std::string& error) {
+std::vector<std::string> fieldsOf(const std::string& text) {
   std::istringstream in(text);
   std::vector<std::string> fields;
   for (std::string field; in >> field;) fields.push_back(field);
+  return fields;
+}
+
+// The castling letters whose king and rook stand on their squares.
+std::string possibleCastling(const std::string& field, const ChessBoard& board) {
+  struct Letter {
+    char letter;
+    uint8_t colour;
+    int king, rook;
+  };
+  static const Letter LETTERS[] = {
+      {'K', WHITE, 4, 7}, {'Q', WHITE, 4, 0}, {'k', BLACK, 60, 63}, {'q', BLACK, 60, 56}};
+  std::string kept;
+  for (const Letter& l : LETTERS) {
+    if (field.find(l.letter) == std::string::npos) continue;
+    if ((board.board(l.colour, KING) >> l.king & 1) && (board.board(l.colour, ROOK) >> l.rook & 1))
+      kept += l.letter;
+  }
+  return kept.empty() ? "-" : kept;
+}
+
+// The en-passant square of the field, when the position bears it out.
+int8_t enPassantSquare(const std::string& field, const ChessBoard& board, uint8_t sideToMove) {
+  if (field.size() != 2 || field[0] < 'a' || field[0] > 'h') return -1;
+  const int rank = sideToMove == WHITE ? 5 : 2; // the sixth or the third
+  if (field[1] != '1' + rank) return -1;
+  const int square = (field[0] - 'a') + 8 * rank;
+  const int ahead = sideToMove == WHITE ? square - 8 : square + 8;  // the pawn that passed
+  const int behind = sideToMove == WHITE ? square + 8 : square - 8; // where it started
+  const uint64_t all = board.getAllBoard();
+  if (!(board.board(1 - sideToMove, PAWN) >> ahead & 1)) return -1;
+  if ((all >> square & 1) || (all >> behind & 1)) return -1;
+  return static_cast<int8_t>(square);
+}
+
+int kingCount(const ChessBoard& board, uint8_t colour) {
+  int count = 0;
+  for (uint64_t kings = board.board(colour, KING); kings; kings &= kings - 1) ++count;
+  return count;
+}
+
+} // namespace
+
+bool parseFen(const std::string& text, FenPosition& out, std::string& error) {
+  const std::vector<std::string> fields = fieldsOf(text);
   if (fields.size() < 2 || fields.size() > 6) return error = "a FEN has 2 to 6 fields", false;
   if (!parsePlacement(fields[0], out.board, error)) return false;
   if (fields[1] != "w" && fields[1] != "b") return error = "side to move must be w or b", false;
@@ -80,6 +123,26 @@ bool parseFen(const std::string& text, FenPosition& out, std::string& error) {
   if (fields.size() >= 3 && !parseCastling(fields[2], flags, error)) return false;
   if (fields.size() < 3) parseCastling("-", flags, error);
   out.board.setFlags(flags);
+  return true;
+}
+
+bool parsePlayableFen(const std::string& text, FenPosition& out, std::string& error) {
+  FenPosition read;
+  if (!parseFen(text, read, error)) return false;
+  const ChessBoard& board = read.board;
+  if (kingCount(board, WHITE) != 1 || kingCount(board, BLACK) != 1)
+    return error = "each side must have one king", false;
+  const uint8_t waiting = static_cast<uint8_t>(1 - read.sideToMove);
+  if (board.isCheck(waiting, board.kingSquare(waiting)) != 0)
+    return error = "the side not on move is in check", false;
+  if ((board.board(WHITE, PAWN) | board.board(BLACK, PAWN)) & 0xFF000000000000FFULL)
+    return error = "a pawn on the first or last rank", false;
+  const std::vector<std::string> fields = fieldsOf(text);
+  uint8_t flags = 0;
+  parseCastling(possibleCastling(fields.size() >= 3 ? fields[2] : "-", board), flags, error);
+  read.board.setFlags(flags);
+  read.enPassant = fields.size() >= 4 ? enPassantSquare(fields[3], board, read.sideToMove) : -1;
+  out = read;
   return true;
 }
 

@@ -14,10 +14,20 @@
 struct FenPosition {
   ChessBoard board;
   uint8_t sideToMove = WHITE;
+  int8_t enPassant = -1; // filled by parsePlayableFen only
 };
 
 // Reads a FEN; on failure returns false and says why in `error`.
 bool parseFen(const std::string& text, FenPosition& out, std::string& error);
+
+// A FEN the game can play from ("setboard"), read as above and refused
+// unless each side has exactly one king, the side not on move is not in
+// check and no pawn stands on the first or last rank. A castling letter
+// whose king or rook is not on its square is dropped. The en-passant square
+// is kept when a pawn of the side not on move stands just past it, as after
+// its double step, with that square and the one behind it empty; otherwise
+// there is none.
+bool parsePlayableFen(const std::string& text, FenPosition& out, std::string& error);
 
 // Placement, side to move, castling field from the flags byte, "-", "0 1".
 // A side may castle on a wing when its castling-allowed bit is set, its

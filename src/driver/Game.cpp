@@ -1,6 +1,11 @@
-// The game's state: the position and the members the protocol commands
-// write. The game loop itself is in driver/GameLoop.cpp.
+// The game's state: the position, the side on move and the moves since the
+// last "new" or "setboard". The game loop itself is in GameLoop.cpp.
 #include "driver/Game.h"
+
+#include <string>
+
+#include "board/Fen.h"
+#include "board/MoveRules.h"
 
 Game joc;
 
@@ -8,11 +13,65 @@ Game::Game() {
   currentBoard.InitializePieces();
   moveCount = 0;
   pastFirstControl = false;
+  sideToMove = WHITE;
 }
 
 Game::~Game() {}
 
 void Game::gameReset() { currentBoard.InitializePieces(); }
+
+void Game::newGame() {
+  gameReset();
+  sideToMove = WHITE;
+  gameColor = BLACK;
+  forceMode = false;
+  enPassant = NO_EN_PASSANT;
+  gameOver = false;
+  history.clear();
+}
+
+void Game::recordAndApply(const ChessBoard& after, uint8_t mover) {
+  history.push_back({currentBoard, sideToMove, enPassant, moveCount, pastFirstControl});
+  enPassant = passedSquare(currentBoard, after, mover);
+  currentBoard = after;
+  sideToMove = static_cast<uint8_t>(1 - mover);
+}
+
+bool Game::playReceivedMove(const char* san) {
+  ChessBoard after = currentBoard;
+  if (!applyLegalSan(after, sideToMove, enPassant, san)) return false;
+  recordAndApply(after, sideToMove);
+  return true;
+}
+
+void Game::playEngineMove(const char* san) {
+  ChessBoard after = currentBoard;
+  after.updateBoard(san, gameColor);
+  recordAndApply(after, gameColor);
+}
+
+bool Game::takeBack(size_t plies) {
+  if (plies == 0 || history.size() < plies) return false;
+  const Before before = history[history.size() - plies];
+  history.resize(history.size() - plies);
+  currentBoard = before.board;
+  sideToMove = before.sideToMove;
+  enPassant = before.enPassant;
+  moveCount = before.moveCount;
+  pastFirstControl = before.pastFirstControl;
+  return true;
+}
+
+bool Game::setPosition(const char* fen) {
+  FenPosition position;
+  std::string error;
+  if (!parsePlayableFen(fen, position, error)) return false;
+  currentBoard = position.board;
+  sideToMove = position.sideToMove;
+  enPassant = position.enPassant;
+  history.clear();
+  return true;
+}
 
 ChessBoard Game::getCurrentBoard() { return currentBoard; }
 

@@ -9,7 +9,9 @@
 // global, so the order in which the program builds them does not matter.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "board/ChessBoard.h"
 
@@ -20,12 +22,23 @@ class Game {
 public:
   ChessBoard currentBoard;
   uint8_t gameColor;     // the engine's colour: 1 white, 0 black
-  uint8_t sideToMove;    // as last told by "new", "white", "black"
+  uint8_t sideToMove;    // the colour on move
   int32_t engineTime;    // centiseconds, from the time line
   int32_t opponentTime;  // centiseconds, from the otim line
   bool forceMode;        // set by "force", cleared by "new" and "go"
   int32_t moveCount;     // engine moves in the current time-control period
   bool pastFirstControl; // the counter has wrapped at MOVES_PER_CONTROL once
+
+  // The square the last move's pawn passed over in its double step, or -1.
+  int8_t enPassant = -1;
+  // After a resignation, a claim or a "result" line: no engine move until
+  // "new".
+  bool gameOver = false;
+  // Thinking lines after each completed search level ("post", "nopost").
+  bool showThinking = false;
+  // The book is asked for the engine's moves until it first has none, and
+  // never again in this process.
+  bool inBook = true;
 
   Game();
   virtual ~Game();
@@ -33,11 +46,41 @@ public:
   void gameReset();
   void play();
 
+  // "new": the start position with white on move, the engine black, no
+  // history. The move counter and the phase (book or search) go on: the
+  // engine plays one game per process, and a "new" within it changes
+  // neither.
+  void newGame();
+  // A move received for the side on move; false, nothing changed, when it
+  // is not legal there.
+  bool playReceivedMove(const char* san);
+  // The engine's own move for its colour, applied as it comes.
+  void playEngineMove(const char* san);
+  // Takes back the last `plies` moves; false, nothing changed, when there
+  // are not that many since "new" or "setboard".
+  bool takeBack(size_t plies);
+  // "setboard": false, nothing changed, when the FEN cannot be played from.
+  bool setPosition(const char* fen);
+  size_t movesPlayed() const { return history.size(); }
+
   ChessBoard getCurrentBoard();
   void setCurrentBoard(ChessBoard board);
   void setGameColor(unsigned char colour);
   void setGameTimers(int engine, int opponent);
   void initialize();
+
+private:
+  // What a move changed, to be put back when it is taken back.
+  struct Before {
+    ChessBoard board;
+    uint8_t sideToMove;
+    int8_t enPassant;
+    int32_t moveCount;
+    bool pastFirstControl;
+  };
+  std::vector<Before> history; // one entry per move since "new" or "setboard"
+
+  void recordAndApply(const ChessBoard& after, uint8_t mover);
 };
 
 extern Game joc;

@@ -1,6 +1,6 @@
 // The game loop: wait for the front end's first instruction, open the debug
-// log, play from the book for as long as it has a move, then play searched
-// moves for the rest of the process.
+// log, then for ever the engine's move (from the book for as long as it has
+// one, then searched) and the wait until the engine is to move again.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,20 +13,9 @@
 
 namespace {
 
-// Applies the opponent's move for the colour the engine does not play. The
-// engine is on move now, which is what a later "go" must hand it: some front
-// ends send no colour command at all.
-void applyOpponentMove(const char* san) {
-  joc.currentBoard.updateBoard(san, static_cast<uint8_t>(1 - joc.gameColor));
-  joc.sideToMove = joc.gameColor;
-}
-
-void takeFirstInstruction() {
-  char* san = xboard.getFirstMove();
-  if (san == nullptr) return;
-  applyOpponentMove(san);
-  std::free(san);
-}
+// The wait applies the moves it reads; the move that ended it needs nothing
+// more here.
+void takeFirstInstruction() { std::free(xboard.getFirstMove()); }
 
 // Named after the engine's colour. Without a log (a read-only folder) the
 // engine plays on and every log line is dropped.
@@ -43,27 +32,28 @@ void sendEngineMove(char* san) {
   std::free(san);
 }
 
-// Waits for the opponent's reply, applies it and logs it under `heading`.
+// Waits until the engine is to move again. A reply that ended the wait is
+// logged under `heading`; a "go" ends it with nothing to log.
 void takeOpponentReply(const char* heading) {
   debugLog("Obtinem mutarea adversarului...\n");
   char* san = xboard.getMoveFromXboard();
-  applyOpponentMove(san);
+  if (san == nullptr) return;
   debugLog("%s%s\n", heading, san);
   joc.currentBoard.printBoard();
   std::free(san);
 }
 
-// One book move and the reply to it; false once the book has nothing.
+// One book move; false once the book has nothing, which ends the book phase.
 bool playBookMove(Book& book) {
   char* san = book.getNextMove(joc.currentBoard, joc.gameColor);
   if (san == nullptr) {
     debugLog("Exiting OPENINGS Area!\n\n");
+    joc.inBook = false;
     return false;
   }
+  joc.playEngineMove(san);
   joc.moveCount += 1;
-  joc.currentBoard.updateBoard(san, joc.gameColor);
   sendEngineMove(san);
-  takeOpponentReply("Mutare adversar:");
   return true;
 }
 
@@ -78,18 +68,26 @@ void countSearchedMove() {
   }
 }
 
-// One searched move and the reply to it. When the engine had no legal move
-// the search has already told the front end; nothing is applied or sent, and
-// the engine waits for the opponent's next move all the same.
+// One searched move. When the engine had no legal move the search has
+// already told the front end and ended the game; nothing is applied or sent.
 void playSearchedMove() {
   debugLog(joc.gameColor == 1 ? "Engine WHITE:\n" : "Engine BLACK:\n");
   char* san = mind.getSanNegaMax();
-  if (san != nullptr) {
-    joc.currentBoard.updateBoard(san, joc.gameColor);
-    debugLog("Mutarea este %s \n", san);
-    countSearchedMove();
-    sendEngineMove(san);
+  if (san == nullptr) return;
+  joc.playEngineMove(san);
+  debugLog("Mutarea este %s \n", san);
+  countSearchedMove();
+  sendEngineMove(san);
+}
+
+// The engine's move and the wait after it. The reply is logged by the
+// phase the move was made in.
+void playTurn(Book& book) {
+  if (joc.inBook && playBookMove(book)) {
+    takeOpponentReply("Mutare adversar:");
+    return;
   }
+  playSearchedMove();
   takeOpponentReply("Tabla curenta dupa mutarea adversarului:");
 }
 
@@ -98,8 +96,6 @@ void playSearchedMove() {
 void Game::play() {
   takeFirstInstruction();
   openDebugLog();
-  Book book; // one book for the whole process, left for good at its first miss
-  while (playBookMove(book)) {
-  }
-  for (;;) playSearchedMove();
+  Book book; // one book for the whole process
+  for (;;) playTurn(book);
 }

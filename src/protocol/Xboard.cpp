@@ -1,27 +1,49 @@
 // The XBoard (CECP v2) adapter. It turns the front end's lines into changes
-// of the game's state and the engine's moves into lines; it knows no chess.
+// of the game's state and the engine's moves into lines; the chess is the
+// game's (driver/Game.h).
 //
 // Handshake: every line is dropped until "protover 2"; then the features
 // are announced and the reply to them is never awaited.
 //
-// Commands, tested in this order; a move line ends the tests at once. A
-// whole-line command matches only the full line, line end included.
+// Both waits last until the engine is to move: "go", or a legal move while
+// the engine plays (not in force mode, the game not over). Commands, tested
+// in this order; a move line ends the tests at once. A whole-line command
+// matches only the full line, line end included; a word command matches the
+// line's first word.
 //
 //   +--------------------+-------+------+--------------------------------------+
 //   | line               | first | move | effect                               |
 //   |                    | wait  | wait |                                      |
 //   +--------------------+-------+------+--------------------------------------+
-//   | 'u'..."usermove"...| yes   | yes  | second word is the move: wait ends   |
-//   | force              | yes   | yes  | forceMode = true (nothing reads it)  |
+//   | 'u'..."usermove"...| yes   | yes  | second word is the move, for the     |
+//   |                    |       |      | side on move. Not legal there:       |
+//   |                    |       |      | "Illegal move: TEXT", nothing else.  |
+//   |                    |       |      | Legal: applied, the side flips; in   |
+//   |                    |       |      | force mode or after the game's end   |
+//   |                    |       |      | the wait goes on, else the engine    |
+//   |                    |       |      | takes the side on move: wait ends    |
+//   | force              | yes   | yes  | forceMode = true                     |
 //   | computer           | yes   | no   | no effect                            |
 //   | white              | yes   | yes  | sideToMove = 1, gameColor = 0        |
 //   | black              | yes   | yes  | sideToMove = 0, gameColor = 1        |
-//   | new                | yes   | yes  | start position, sideToMove = 1,      |
-//   |                    |       |      | forceMode = false, gameColor = 0     |
+//   | new                | yes   | yes  | start position, white on move, no    |
+//   |                    |       |      | history, gameColor = 0, forceMode =  |
+//   |                    |       |      | false, the game on, the book and the |
+//   |                    |       |      | move counter as at the start         |
 //   | quit               | yes   | yes  | exit status 0                        |
-//   | go                 | yes   | yes  | forceMode = false,                   |
-//   |                    |       |      | gameColor = sideToMove; ends the     |
-//   |                    |       |      | first wait (no move), not the other  |
+//   | go                 | yes   | yes  | unless the game is over: forceMode = |
+//   |                    |       |      | false, gameColor = sideToMove; wait  |
+//   |                    |       |      | ends                                 |
+//   | undo               | yes   | yes  | the last move taken back             |
+//   | remove             | yes   | yes  | the last two moves taken back        |
+//   | post, nopost       | yes   | yes  | thinking lines on, off               |
+//   | setboard FEN       | yes   | yes  | the FEN's position, side on move,    |
+//   |                    |       |      | castling and en passant; no history. |
+//   |                    |       |      | Refused: "tellusererror Illegal      |
+//   |                    |       |      | position", "Error (illegal           |
+//   |                    |       |      | position): setboard ...", unchanged  |
+//   | ping N             | yes   | yes  | "pong N"                             |
+//   | result ...         | yes   | yes  | the game is over                     |
 //   | ..."time"... but   | no    | yes  | engineTime = number after the first  |
 //   |   no "otim"        |       |      | word, logged as "Time Xboard: %d"    |
 //   | ..."otim"...       | no    | yes  | opponentTime = number after the      |
@@ -29,9 +51,11 @@
 //   | anything else      |       |      | ignored                              |
 //   +--------------------+-------+------+--------------------------------------+
 //
-// A clock line without a number after its first word changes nothing. Lines
-// are read in pieces of at most 39 characters during the handshake and 99
-// afterwards; each piece counts as a line of its own. "\r\n" reads as "\n".
+// A clock line without a number after its first word changes nothing; so
+// does a move line without a second word, and an undo or remove with fewer
+// moves to take back. Lines are read in pieces of at most 39 characters
+// during the handshake and 99 afterwards; each piece counts as a line of its
+// own, except that a setboard line is read to its end. "\r\n" reads as "\n".
 // The end of input means the front end has gone: the process ends with
 // status 0.
 #include "protocol/Xboard.h"
@@ -51,6 +75,7 @@ namespace {
 
 constexpr int HANDSHAKE_LINE_SIZE = 40; // 39 characters and the terminator
 constexpr int COMMAND_LINE_SIZE = 100;  // 99 characters and the terminator
+constexpr size_t SETBOARD_LINE_LIMIT = 1000;
 
 enum class Wait { First, Move };
 
@@ -71,13 +96,23 @@ const Command COMMANDS[] = {
     {"new\n", true, true, &Xboard::newCommandXboardToEngine},
     {"quit\n", true, true, &Xboard::quitCommandXboardToEngine},
     {"go\n", true, true, &Xboard::goCommandXboardToEngine},
+    {"undo\n", true, true, &Xboard::undoCommandXboardToEngine},
+    {"remove\n", true, true, &Xboard::removeCommandXboardToEngine},
+    {"post\n", true, true, &Xboard::postCommandXboardToEngine},
+    {"nopost\n", true, true, &Xboard::nopostCommandXboardToEngine},
 };
 
-// What one line did to a wait: it brought a move (a heap text), or it was
-// a "go" that ends the first wait.
-struct LineOutcome {
-  char* move = nullptr;
-  bool endsFirstWait = false;
+// Commands named by their first word, with what follows it; obeyed in both
+// waits.
+struct WordCommand {
+  const char* word;
+  Handler handler;
+};
+
+const WordCommand WORD_COMMANDS[] = {
+    {"setboard", &Xboard::setboardCommandXboardToEngine},
+    {"ping", &Xboard::pingCommandXboardToEngine},
+    {"result", &Xboard::resultCommandXboardToEngine},
 };
 
 void turnCrLfIntoLf(char* line) {
@@ -120,6 +155,21 @@ char* copySecondWord(const char* line) {
   return copy;
 }
 
+// What follows the line's first word and its blanks, without the blanks
+// and the line end at its close.
+std::string argumentsOf(const char* line) {
+  std::string text = skipBlanks(skipWord(line));
+  while (!text.empty() && isBlank(text.back())) text.pop_back();
+  return text;
+}
+
+// The line without its line end.
+std::string withoutLineEnd(const char* line) {
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
 // Reads the decimal number after the line's first word into `value`; false
 // when no number follows. Figures beyond the range of int are clamped.
 bool readNumberAfterFirstWord(const char* line, int32_t* value) {
@@ -140,24 +190,62 @@ bool isMoveLine(const char* line) { return line[0] == 'u' && std::strstr(line, "
 bool isOtimLine(const char* line) { return std::strstr(line, "otim") != nullptr; }
 bool isTimeLine(const char* line) { return std::strstr(line, "time") && !isOtimLine(line); }
 
+bool startsWithWord(const char* line, const char* word) {
+  const size_t length = std::strlen(word);
+  return std::strncmp(line, word, length) == 0 && (line[length] == '\0' || isBlank(line[length]));
+}
+
 bool obeyedIn(const Command& command, Wait wait) {
   return wait == Wait::First ? command.inFirstWait : command.inMoveWait;
 }
 
-LineOutcome handleMoveLine(const char* line) {
-  LineOutcome outcome;
-  outcome.move = copySecondWord(line);
-  return outcome;
+// A move line: the move for the side on move, when it is legal there. It
+// ends the wait (handed over as a heap text) when the engine is to answer.
+char* handleMoveLine(Xboard& adapter, const char* line) {
+  char* move = copySecondWord(line);
+  if (move == nullptr) return nullptr;
+  if (!joc.playReceivedMove(move)) {
+    adapter.illegalMoveEngineToXboard(move);
+    debugLog("Mutare ilegala refuzata:%s\n", move);
+  } else if (joc.forceMode || joc.gameOver) {
+    debugLog("Mutare fara raspuns (force):%s\n", move);
+  } else {
+    joc.gameColor = joc.sideToMove; // the engine plays the side now on move
+    return move;
+  }
+  std::free(move);
+  return nullptr;
 }
 
 // Runs the whole-line command the line names; false when it names none.
-bool handleWholeLineCommand(Xboard& adapter, char* line, Wait wait, LineOutcome* outcome) {
+bool handleWholeLineCommand(Xboard& adapter, char* line, Wait wait) {
   for (const Command& command : COMMANDS) {
     if (std::strcmp(line, command.line) != 0) continue;
-    if (!obeyedIn(command, wait)) return true;
-    if (command.handler != nullptr) (adapter.*command.handler)(line);
-    outcome->endsFirstWait =
-        wait == Wait::First && command.handler == &Xboard::goCommandXboardToEngine;
+    if (obeyedIn(command, wait) && command.handler != nullptr) (adapter.*command.handler)(line);
+    return true;
+  }
+  return false;
+}
+
+// A setboard line is read to its end, however many pieces it takes.
+std::string wholeLine(const char* piece) {
+  std::string text = piece;
+  char more[COMMAND_LINE_SIZE];
+  while ((text.empty() || text.back() != '\n') && text.size() < SETBOARD_LINE_LIMIT) {
+    if (!platform::readInputLine(more, COMMAND_LINE_SIZE)) break;
+    turnCrLfIntoLf(more);
+    text += more;
+  }
+  return text;
+}
+
+// Runs the word command the line starts with; false when it names none.
+bool handleWordCommand(Xboard& adapter, const char* line) {
+  for (const WordCommand& command : WORD_COMMANDS) {
+    if (!startsWithWord(line, command.word)) continue;
+    std::string text =
+        command.handler == &Xboard::setboardCommandXboardToEngine ? wholeLine(line) : line;
+    (adapter.*command.handler)(&text[0]);
     return true;
   }
   return false;
@@ -171,11 +259,27 @@ void handleClockLine(Xboard& adapter, char* line, Wait wait) {
     adapter.otimCommandXboardToEngine(line);
 }
 
-LineOutcome handleLine(Xboard& adapter, char* line, Wait wait) {
-  if (isMoveLine(line)) return handleMoveLine(line);
-  LineOutcome outcome;
-  if (!handleWholeLineCommand(adapter, line, wait, &outcome)) handleClockLine(adapter, line, wait);
-  return outcome;
+// A move that ends the wait, else null.
+char* handleLine(Xboard& adapter, char* line, Wait wait) {
+  if (isMoveLine(line)) return handleMoveLine(adapter, line);
+  if (!handleWholeLineCommand(adapter, line, wait) && !handleWordCommand(adapter, line))
+    handleClockLine(adapter, line, wait);
+  return nullptr;
+}
+
+// Set by a "go" that takes effect: the wait it was read in ends.
+bool goReceived = false;
+
+// Reads lines until the engine is to move: the move it answers (a heap
+// text, already applied), or null after "go".
+char* waitForEngineTurn(Xboard& adapter, Wait wait) {
+  char line[COMMAND_LINE_SIZE];
+  goReceived = false;
+  for (;;) {
+    readLineOrExit(line, COMMAND_LINE_SIZE);
+    char* move = handleLine(adapter, line, wait);
+    if (move != nullptr || goReceived) return move;
+  }
 }
 
 } // namespace
@@ -197,10 +301,10 @@ int Xboard::initialize() {
 }
 
 // The engine plays one game per process, so it asks the front end for a
-// fresh process for every game (reuse=0).
+// fresh process for every game (reuse=0). It has no analysis mode.
 void Xboard::initializeFeatures() {
   giveCommandToXboard("feature myname=\"VornkelEngine\" san=1 usermove=1\n");
-  giveCommandToXboard("feature reuse=0\n");
+  giveCommandToXboard("feature reuse=0 ping=1 setboard=1 analyze=0\n");
   giveCommandToXboard("feature done=1\n");
 }
 
@@ -209,24 +313,9 @@ int Xboard::giveCommandToXboard(const char* text) {
   return 0;
 }
 
-char* Xboard::getFirstMove() {
-  char line[COMMAND_LINE_SIZE];
-  for (;;) {
-    readLineOrExit(line, COMMAND_LINE_SIZE);
-    const LineOutcome outcome = handleLine(*this, line, Wait::First);
-    if (outcome.move != nullptr) return outcome.move;
-    if (outcome.endsFirstWait) return nullptr;
-  }
-}
+char* Xboard::getFirstMove() { return waitForEngineTurn(*this, Wait::First); }
 
-char* Xboard::getMoveFromXboard() {
-  char line[COMMAND_LINE_SIZE];
-  for (;;) {
-    readLineOrExit(line, COMMAND_LINE_SIZE);
-    const LineOutcome outcome = handleLine(*this, line, Wait::Move);
-    if (outcome.move != nullptr) return outcome.move;
-  }
-}
+char* Xboard::getMoveFromXboard() { return waitForEngineTurn(*this, Wait::Move); }
 
 void Xboard::sendMoveToXboard(const char* san) {
   const std::string line = std::string("move ") + san + "\n";
@@ -239,18 +328,55 @@ void Xboard::resignEngineToXboard() {
 
 void Xboard::stalemateEngineToXboard() { giveCommandToXboard("1/2-1/2 {Stalemate}\n"); }
 
-void Xboard::newCommandXboardToEngine(char*) {
-  joc.gameReset();
-  joc.sideToMove = 1;
-  joc.forceMode = false;
-  joc.gameColor = 0;
-}
+void Xboard::newCommandXboardToEngine(char*) { joc.newGame(); }
 
 void Xboard::forceCommandXboardToEngine(char*) { joc.forceMode = true; }
 
 void Xboard::goCommandXboardToEngine(char*) {
+  if (joc.gameOver) return;
   joc.forceMode = false;
   joc.gameColor = joc.sideToMove;
+  goReceived = true;
+}
+
+void Xboard::undoCommandXboardToEngine(char*) {
+  if (joc.takeBack(1)) debugLog("Mutare luata inapoi (undo)\n");
+}
+
+void Xboard::removeCommandXboardToEngine(char*) {
+  if (joc.takeBack(2)) debugLog("Doua mutari luate inapoi (remove)\n");
+}
+
+void Xboard::postCommandXboardToEngine(char*) { joc.showThinking = true; }
+
+void Xboard::nopostCommandXboardToEngine(char*) { joc.showThinking = false; }
+
+void Xboard::setboardCommandXboardToEngine(char* line) {
+  const std::string fen = argumentsOf(line);
+  if (joc.setPosition(fen.c_str())) {
+    debugLog("Pozitie noua (setboard):%s\n", fen.c_str());
+    return;
+  }
+  debugLog("Pozitie refuzata (setboard):%s\n", fen.c_str());
+  giveCommandToXboard("tellusererror Illegal position\n");
+  const std::string error = "Error (illegal position): " + withoutLineEnd(line) + "\n";
+  giveCommandToXboard(error.c_str());
+}
+
+void Xboard::pingCommandXboardToEngine(char* line) {
+  const std::string arguments = argumentsOf(line);
+  const std::string pong = arguments.empty() ? "pong\n" : "pong " + arguments + "\n";
+  giveCommandToXboard(pong.c_str());
+}
+
+void Xboard::resultCommandXboardToEngine(char*) { joc.gameOver = true; }
+
+void Xboard::thinkingEngineToXboard(int32_t level, int32_t score, int64_t centiseconds,
+                                    int64_t nodes, const char* pv) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%d %d %lld %lld %s\n", level, score,
+                static_cast<long long>(centiseconds), static_cast<long long>(nodes), pv);
+  giveCommandToXboard(line);
 }
 
 void Xboard::whiteCommandXBoardToEngine(char*) {
@@ -284,4 +410,7 @@ int Xboard::moveCommandXboardToEngine(char* line) {
   return std::sscanf(line, "%*s %31s", word);
 }
 
-void Xboard::illegalMoveEngineToXboard(char*) {}
+void Xboard::illegalMoveEngineToXboard(char* move) {
+  const std::string line = std::string("Illegal move: ") + move + "\n";
+  giveCommandToXboard(line.c_str());
+}

@@ -2,6 +2,8 @@
 // front end. One global instance, `xboard`.
 #pragma once
 
+#include <cstdint>
+
 class Xboard {
 public:
   Xboard();
@@ -10,6 +12,9 @@ public:
   void initializeFeatures();
   int giveCommandToXboard(const char* text);
 
+  // The waits: both last until the engine is to move, and return the move
+  // it is to answer (a heap text, already applied to the game), or null
+  // when "go" ended the wait.
   char* getFirstMove();
   char* getMoveFromXboard();
   void sendMoveToXboard(const char* san);
@@ -23,10 +28,22 @@ public:
   void whiteCommandXBoardToEngine(char* line);
   void blackCommandXboardToEngine(char* line);
   void quitCommandXboardToEngine(char* line);
+  void undoCommandXboardToEngine(char* line);
+  void removeCommandXboardToEngine(char* line);
+  void postCommandXboardToEngine(char* line);
+  void nopostCommandXboardToEngine(char* line);
+  void setboardCommandXboardToEngine(char* line);
+  void pingCommandXboardToEngine(char* line);
+  void resultCommandXboardToEngine(char* line);
   void timeCommandXboardToEngine(char* line);
   void otimCommandXboardToEngine(char* line);
   int moveCommandXboardToEngine(char* line);
-  void illegalMoveEngineToXboard(char* line);
+  // "Illegal move: TEXT" for a move the game refused.
+  void illegalMoveEngineToXboard(char* move);
+  // One thinking line: level, score in centipawns for the engine, time in
+  // centiseconds, nodes, the move chosen.
+  void thinkingEngineToXboard(int32_t level, int32_t score, int64_t centiseconds, int64_t nodes,
+                              const char* pv);
 };
 
 extern Xboard xboard;

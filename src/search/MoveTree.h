@@ -36,6 +36,7 @@ public:
   int32_t searching;
   mnod* root;
   int32_t lastScore = 0;
+  int32_t rootScore = 0; // the root's value in the last level searched to its end
   int64_t startClock;
 
   // Counters the engine itself never reads: the developer tool's bench
@@ -107,6 +108,7 @@ private:
   bool closeLevel(int32_t level, int64_t budget);
   void concedeWithoutMove(int32_t rootResult);
   char* announceChoice(int32_t chosen);
+  void showLevel(int32_t level, int32_t chosen);
 
   mnod** allocateSlots(uint16_t count);
   void releaseSlots(mnod** slots, uint16_t count);

@@ -111,11 +111,14 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
     if (!searching) return i;
   }
   // 5. The root answers with a child index, every other node with a score.
-  return atRoot ? best : alpha;
+  if (!atRoot) return alpha;
+  rootScore = alpha;
+  return best;
 }
 
 // No legal move at the root: resign when the king is attacked, claim the
-// draw otherwise; then the move line that follows is read and dropped.
+// draw otherwise. The game is over then: the engine moves no more until a
+// new game.
 void MoveTree::concedeWithoutMove(int32_t rootResult) {
   if (rootResult == ROOT_CHECKMATED) {
     xboard.resignEngineToXboard();
@@ -124,7 +127,7 @@ void MoveTree::concedeWithoutMove(int32_t rootResult) {
     xboard.stalemateEngineToXboard();
     debugLog("Am primit draw. Nu putem muta.\n");
   }
-  std::free(xboard.getMoveFromXboard());
+  joc.gameOver = true;
 }
 
 // The log lines that close a level, and whether the next level may start:
@@ -147,6 +150,18 @@ bool MoveTree::closeLevel(int32_t level, int64_t budget) {
     return false;
   }
   return true;
+}
+
+// The front end's thinking line for a completed level, when it asked for
+// them: the move chosen at this level and the root's score.
+void MoveTree::showLevel(int32_t level, int32_t chosen) {
+  if (!joc.showThinking) return;
+  const mnod* child = root->children[chosen];
+  char* san = root->board.getSANofMove(joc.gameColor, child->from, child->to, child->piece);
+  const int64_t centiseconds = (platform::clockMs() - startClock) / 10;
+  xboard.thinkingEngineToXboard(level, rootScore, centiseconds, nodesCreated,
+                                san != nullptr ? san : "");
+  std::free(san);
 }
 
 char* MoveTree::announceChoice(int32_t chosen) {
@@ -197,7 +212,10 @@ char* MoveTree::IterativeDeepening(int64_t budget) {
       return nullptr;
     }
     debugLog("S-a ales pozitia %d \n", r);
-    if (!timedOut) chosen = r;
+    if (!timedOut) {
+      chosen = r;
+      showLevel(level, chosen);
+    }
     if (!closeLevel(level, budget)) break;
   }
   // 4. The chosen child in SAN, on the position before the move.

@@ -7,14 +7,13 @@
 namespace game_reset {
 
 inline void resetGame() {
-  joc.gameReset();
-  joc.gameColor = 0;
-  joc.sideToMove = 0;
+  joc.newGame();
   joc.engineTime = 0;
   joc.opponentTime = 0;
-  joc.forceMode = false;
   joc.moveCount = 0;
   joc.pastFirstControl = false;
+  joc.inBook = true;
+  joc.showThinking = false;
 }
 
 } // namespace game_reset

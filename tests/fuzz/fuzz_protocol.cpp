@@ -1,12 +1,13 @@
 // The XBoard adapter on arbitrary byte streams: the handshake, the first
-// wait and as many move waits as the input feeds, each move applied to the
-// game position as the game loop applies it. The input comes from the
+// wait and as many move waits as the input feeds, the waits applying the
+// moves they read. The input comes from the
 // buffer through the platform layer's line source, and "quit" or the end of
 // input throw instead of ending the process.
 //
 // Beside the sanitizers' checks, a plain model of the command table, written
-// apart from the adapter, reads the same stream; the moves handed over, the
-// state of the game's members and the way the run ended must agree with it.
+// apart from the adapter, reads the same stream; what ended each wait, the
+// state of the game's members, its position and the number of moves it
+// keeps, and the way the run ended must agree with it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,8 @@
 
 #include "BufferInput.h"
 #include "GameReset.h"
+#include "board/Fen.h"
+#include "board/MoveRules.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -29,17 +32,30 @@ using buffer_input::throwEnding;
 
 // --- the model ---------------------------------------------------------------
 
+// The game as the model keeps it. Which moves are legal and what a FEN
+// means it asks the board (applyLegalSan, parsePlayableFen), as the game
+// does; everything else is the model's own.
+struct Position {
+  ChessBoard board;
+  int sideToMove = 1;
+  int enPassant = -1;
+};
+
 struct State {
-  int gameColor = 0, sideToMove = 0;
+  int gameColor = 0, sideToMove = 1;
   int32_t engineTime = 0, opponentTime = 0;
-  bool forceMode = false;
-  std::vector<std::string> moves;
+  bool forceMode = false, gameOver = false, showThinking = false;
+  std::vector<std::string> turns; // what ended each wait: the move, or "(go)"
+  ChessBoard board;
+  size_t history = 0;
   int endStatus = -1;
 };
 
 class Model {
 public:
-  Model(const uint8_t* data, size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {}
+  Model(const uint8_t* data, size_t size) : bytes_(reinterpret_cast<const char*>(data), size) {
+    now_.board.InitializePieces();
+  }
 
   State run() {
     for (;;) { // handshake
@@ -47,45 +63,105 @@ public:
       if (!next(39, line)) return ended(0);
       if (line == "protover 2\n") break;
     }
-    bool first = true;
     for (;;) {
       std::string line;
       if (!next(99, line)) return ended(0);
-      if (!line.empty() && line[0] == 'u' && line.find("usermove") != std::string::npos) {
-        const std::string move = secondWord(line);
-        if (move.empty()) continue;
-        state_.moves.push_back(move);
-        state_.sideToMove = state_.gameColor; // as the game loop does
-        first = false;
-        continue;
-      }
       if (line == "quit\n") return ended(0);
-      if (line == "force\n") {
-        state_.forceMode = true;
-      } else if (line == "white\n") {
-        state_.sideToMove = 1;
-        state_.gameColor = 0;
-      } else if (line == "black\n") {
-        state_.sideToMove = 0;
-        state_.gameColor = 1;
-      } else if (line == "new\n") {
-        state_.sideToMove = 1;
-        state_.gameColor = 0;
-        state_.forceMode = false;
-      } else if (line == "go\n") {
-        state_.forceMode = false;
-        state_.gameColor = state_.sideToMove;
-        first = false;
-      } else if (line == "computer\n") {
-      } else if (!first && line.find("otim") != std::string::npos) {
-        numberAfterFirstWord(line, state_.opponentTime);
-      } else if (!first && line.find("time") != std::string::npos) {
-        numberAfterFirstWord(line, state_.engineTime);
-      }
+      obey(line);
     }
   }
 
 private:
+  void obey(const std::string& line) {
+    if (!line.empty() && line[0] == 'u' && line.find("usermove") != std::string::npos)
+      return moveLine(secondWord(line));
+    if (line == "force\n") {
+      state_.forceMode = true;
+    } else if (line == "white\n" || line == "black\n") {
+      now_.sideToMove = line == "white\n" ? 1 : 0;
+      state_.gameColor = 1 - now_.sideToMove;
+    } else if (line == "new\n") {
+      now_ = Position();
+      now_.board.InitializePieces();
+      past_.clear();
+      state_.gameColor = 0;
+      state_.forceMode = state_.gameOver = false;
+    } else if (line == "go\n") {
+      if (state_.gameOver) return;
+      state_.forceMode = false;
+      state_.gameColor = now_.sideToMove;
+      endWait("(go)");
+    } else if (line == "undo\n" || line == "remove\n") {
+      const size_t plies = line == "undo\n" ? 1 : 2;
+      if (past_.size() < plies) return;
+      now_ = past_[past_.size() - plies];
+      past_.resize(past_.size() - plies);
+    } else if (line == "post\n" || line == "nopost\n") {
+      state_.showThinking = line == "post\n";
+    } else if (line == "computer\n") {
+    } else if (firstWordIs(line, "setboard")) {
+      setboard(argumentsOf(wholeLine(line)));
+    } else if (firstWordIs(line, "ping")) {
+    } else if (firstWordIs(line, "result")) {
+      state_.gameOver = true;
+    } else if (!first_ && line.find("otim") != std::string::npos) {
+      numberAfterFirstWord(line, state_.opponentTime);
+    } else if (!first_ && line.find("time") != std::string::npos) {
+      numberAfterFirstWord(line, state_.engineTime);
+    }
+  }
+
+  void moveLine(const std::string& move) {
+    if (move.empty()) return;
+    Position after = now_;
+    const uint8_t mover = static_cast<uint8_t>(now_.sideToMove);
+    if (!applyLegalSan(after.board, mover, now_.enPassant, move.c_str())) return;
+    after.enPassant = passedSquare(now_.board, after.board, mover);
+    after.sideToMove = 1 - now_.sideToMove;
+    past_.push_back(now_);
+    now_ = after;
+    if (state_.forceMode || state_.gameOver) return;
+    state_.gameColor = now_.sideToMove;
+    endWait(move);
+  }
+
+  void setboard(const std::string& fen) {
+    FenPosition position;
+    std::string error;
+    if (!parsePlayableFen(fen, position, error)) return;
+    now_.board = position.board;
+    now_.sideToMove = position.sideToMove;
+    now_.enPassant = position.enPassant;
+    past_.clear();
+  }
+
+  void endWait(const std::string& what) {
+    state_.turns.push_back(what);
+    first_ = false;
+  }
+
+  // A setboard line goes on through the pieces that follow it, to its end.
+  std::string wholeLine(std::string line) {
+    std::string more;
+    while ((line.empty() || line.back() != '\n') && line.size() < 1000 && next(99, more))
+      line += more;
+    return line;
+  }
+
+  static bool firstWordIs(const std::string& line, const std::string& word) {
+    return line.compare(0, word.size(), word) == 0 &&
+           (line.size() == word.size() || blank(line[word.size()]));
+  }
+
+  static std::string argumentsOf(const std::string& line) {
+    size_t i = 0;
+    while (i < line.size() && !blank(line[i])) ++i;
+    while (i < line.size() && blank(line[i])) ++i;
+    std::string text = line.substr(i);
+    while (!text.empty() && blank(text.back())) text.pop_back();
+    return text;
+  }
+
   static bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
   // The next piece of at most `limit` bytes as the adapter sees it: up to
@@ -129,22 +205,30 @@ private:
 
   State ended(int status) {
     state_.endStatus = status;
+    state_.sideToMove = now_.sideToMove;
+    state_.board = now_.board;
+    state_.history = past_.size();
     return state_;
   }
 
   std::string bytes_;
   size_t at_ = 0;
+  bool first_ = true;
   State state_;
+  Position now_;
+  std::vector<Position> past_;
 };
 
 // --- the adapter -------------------------------------------------------------
 
-void takeMove(char* move, State& state) {
-  if (move == nullptr) return;
+// The wait has applied the move that ended it already.
+void takeTurn(char* move, State& state) {
+  if (move == nullptr) {
+    state.turns.push_back("(go)");
+    return;
+  }
   if (move[0] == '\0' || std::strlen(move) > 98) std::abort();
-  state.moves.push_back(move);
-  joc.currentBoard.updateBoard(move, static_cast<uint8_t>(1 - joc.gameColor));
-  joc.sideToMove = joc.gameColor;
+  state.turns.push_back(move);
   std::free(move);
 }
 
@@ -153,8 +237,8 @@ State runAdapter() {
   game_reset::resetGame();
   try {
     xboard.initialize();
-    takeMove(xboard.getFirstMove(), state);
-    for (;;) takeMove(xboard.getMoveFromXboard(), state);
+    takeTurn(xboard.getFirstMove(), state);
+    for (;;) takeTurn(xboard.getMoveFromXboard(), state);
   } catch (const Ended& ending) {
     state.endStatus = ending.status;
   }
@@ -163,23 +247,37 @@ State runAdapter() {
   state.engineTime = joc.engineTime;
   state.opponentTime = joc.opponentTime;
   state.forceMode = joc.forceMode;
+  state.gameOver = joc.gameOver;
+  state.showThinking = joc.showThinking;
+  state.board = joc.currentBoard;
+  state.history = joc.movesPlayed();
   return state;
 }
 
+bool sameBoard(const ChessBoard& a, const ChessBoard& b) {
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.flags == b.flags;
+}
+
 void expectSame(const State& adapter, const State& model) {
-  const bool same = adapter.moves == model.moves && adapter.gameColor == model.gameColor &&
-                    adapter.sideToMove == model.sideToMove &&
-                    adapter.engineTime == model.engineTime &&
-                    adapter.opponentTime == model.opponentTime &&
-                    adapter.forceMode == model.forceMode && adapter.endStatus == model.endStatus;
+  const bool same =
+      adapter.turns == model.turns && adapter.gameColor == model.gameColor &&
+      adapter.sideToMove == model.sideToMove && adapter.engineTime == model.engineTime &&
+      adapter.opponentTime == model.opponentTime && adapter.forceMode == model.forceMode &&
+      adapter.gameOver == model.gameOver && adapter.showThinking == model.showThinking &&
+      sameBoard(adapter.board, model.board) && adapter.history == model.history &&
+      adapter.endStatus == model.endStatus;
   if (same) return;
   std::fprintf(stderr,
-               "adapter: %zu moves, colour %d, side %d, time %d, otim %d, force %d, end %d\n"
-               "model:   %zu moves, colour %d, side %d, time %d, otim %d, force %d, end %d\n",
-               adapter.moves.size(), adapter.gameColor, adapter.sideToMove, adapter.engineTime,
-               adapter.opponentTime, adapter.forceMode, adapter.endStatus, model.moves.size(),
-               model.gameColor, model.sideToMove, model.engineTime, model.opponentTime,
-               model.forceMode, model.endStatus);
+               "adapter: %zu turns, colour %d, side %d, time %d, otim %d, force %d, over %d, "
+               "post %d, %zu moves kept, end %d\n"
+               "model:   %zu turns, colour %d, side %d, time %d, otim %d, force %d, over %d, "
+               "post %d, %zu moves kept, end %d\nboards %s\n",
+               adapter.turns.size(), adapter.gameColor, adapter.sideToMove, adapter.engineTime,
+               adapter.opponentTime, adapter.forceMode, adapter.gameOver, adapter.showThinking,
+               adapter.history, adapter.endStatus, model.turns.size(), model.gameColor,
+               model.sideToMove, model.engineTime, model.opponentTime, model.forceMode,
+               model.gameOver, model.showThinking, model.history, model.endStatus,
+               sameBoard(adapter.board, model.board) ? "agree" : "differ");
   std::abort();
 }
 

@@ -14,10 +14,11 @@ inline const std::string HANDSHAKE = "xboard\nprotover 2\n";
 
 // xboard's answers to the features; the engine never waits for them.
 inline const std::string ACCEPTED =
-    "accepted myname\naccepted san\naccepted usermove\naccepted reuse\naccepted done\n";
+    "accepted myname\naccepted san\naccepted usermove\naccepted reuse\naccepted ping\n"
+    "accepted setboard\naccepted analyze\naccepted done\n";
 
 inline const std::string FEATURES = "feature myname=\"VornkelEngine\" san=1 usermove=1\n"
-                                    "feature reuse=0\n"
+                                    "feature reuse=0 ping=1 setboard=1 analyze=0\n"
                                     "feature done=1\n";
 
 inline const std::string WHITE_LOG = "VornkelDebugFile_WHITE.txt";

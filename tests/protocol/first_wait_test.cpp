@@ -16,12 +16,14 @@ struct FirstWaitCase {
   const char* name;
   std::string afterHandshake;
   Ends ending;
+  std::string answers = ""; // what the engine says in the wait, after its features
 };
 
 const FirstWaitCase FIRST_WAIT_CASES[] = {
     {"GoMakesEngineWhite", lines({"new", "go"}), Ends::PlaysWhite},
     {"MoveMakesEngineBlack", lines({"new", "usermove e4"}), Ends::PlaysBlack},
-    {"GoBeforeAnyColourIsBlack", lines({"go"}), Ends::PlaysBlack},
+    // White is on move at the start, "new" or not.
+    {"GoBeforeAnyColourIsWhite", lines({"go"}), Ends::PlaysWhite},
     {"WhiteThenGoPlaysWhite", lines({"new", "white", "go"}), Ends::PlaysWhite},
     {"BlackThenGoPlaysBlack", lines({"new", "black", "go"}), Ends::PlaysBlack},
     {"BlackAloneMakesEngineWhite", lines({"new", "black", "usermove e5"}), Ends::PlaysWhite},
@@ -32,12 +34,17 @@ const FirstWaitCase FIRST_WAIT_CASES[] = {
     {"UnknownCommandsIgnored",
      lines(
          {"new", "random", "level 40 1 0", "post", "hard", "easy", "accepted san", "ping 1", "go"}),
-     Ends::PlaysWhite},
+     Ends::PlaysWhite, "pong 1\n"},
     {"QuitEnds", lines({"new", "quit", "go"}), Ends::Quits},
     {"QuitCrLfEnds", "new\r\nquit\r\ngo\n", Ends::Quits},
     {"GoCrLf", "new\r\ngo\r\n", Ends::PlaysWhite},
     {"MoveCrLf", "new\r\nusermove e4\r\n", Ends::PlaysBlack},
     {"EndOfInputEnds", lines({"new", "force", "white"}), Ends::WaitsOn},
+    // In force mode a move is applied and the wait goes on.
+    {"ForceKeepsTheWaitAfterAMove", lines({"new", "force", "usermove e4"}), Ends::WaitsOn},
+    {"ForceThenGoPlaysTheSideOnMove", lines({"new", "force", "usermove e4", "go"}),
+     Ends::PlaysBlack},
+    {"IllegalMoveKeepsTheWait", lines({"new", "usermove e5"}), Ends::WaitsOn, "Illegal move: e5\n"},
     {"WholeLinesOnly", lines({"gox", " go", "go ", "Go", "quit ", "quitx", "new game"}),
      Ends::WaitsOn},
     {"LastLineWithoutLineEnd", "new\ngo", Ends::WaitsOn},
@@ -46,7 +53,9 @@ const FirstWaitCase FIRST_WAIT_CASES[] = {
      Ends::PlaysWhite},
     {"MoveLineWithoutMoveIgnored", lines({"new", "usermove", "usermove   ", "go"}),
      Ends::PlaysWhite},
-    {"LongMoveWord", "new\nusermove " + std::string(300, 'e') + "\n", Ends::PlaysBlack},
+    // The word is cut where its line's first piece ends; it is no move.
+    {"LongMoveWord", "new\nusermove " + std::string(300, 'e') + "\n", Ends::WaitsOn,
+     "Illegal move: " + std::string(90, 'e') + "\n"},
     // Lines are read in pieces of 99 characters, each a line of its own.
     {"PieceOf99ThenGo", "new\n" + std::string(99, 'x') + "go\n", Ends::PlaysWhite},
     {"PieceOf100HidesGo", "new\n" + std::string(100, 'x') + "go\n", Ends::WaitsOn},
@@ -57,9 +66,11 @@ const FirstWaitCase FIRST_WAIT_CASES[] = {
 
 class FirstWait : public testing::TestWithParam<FirstWaitCase> {};
 
-void expectGameStartedAs(const EngineRun& run, const std::string& log, const std::string& start) {
+void expectGameStartedAs(const EngineRun& run, const std::string& log, const std::string& start,
+                         const std::string& answers) {
   EXPECT_TRUE(run.exited && run.exitStatus == 1) << "the book ends the engine\n" << run.ending();
-  EXPECT_TRUE(run.output == FEATURES || run.output == FEATURES + TELL_MISSING_KEYS)
+  EXPECT_TRUE(run.output == FEATURES + answers ||
+              run.output == FEATURES + answers + TELL_MISSING_KEYS)
       << "no move is sent\n"
       << run.ending();
   ASSERT_EQ(run.files.size(), 1u) << run.ending();
@@ -72,15 +83,15 @@ TEST_P(FirstWait, ObeysItsColumnOfTheCommandTable) {
   switch (c.ending) {
   case Ends::Quits:
   case Ends::WaitsOn:
-    EXPECT_EQ(run.output, FEATURES) << run.ending();
+    EXPECT_EQ(run.output, FEATURES + c.answers) << run.ending();
     EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
     EXPECT_TRUE(run.files.empty()) << "the wait did not end\n" << run.ending();
     break;
   case Ends::PlaysWhite:
-    expectGameStartedAs(run, WHITE_LOG, PLAYING_WHITE);
+    expectGameStartedAs(run, WHITE_LOG, PLAYING_WHITE, c.answers);
     break;
   case Ends::PlaysBlack:
-    expectGameStartedAs(run, BLACK_LOG, PLAYING_BLACK);
+    expectGameStartedAs(run, BLACK_LOG, PLAYING_BLACK, c.answers);
     break;
   }
 }

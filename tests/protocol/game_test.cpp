@@ -1,9 +1,12 @@
 // Whole games as xboard and cutechess play them, line for line, with the
 // book and the search: the engine keeps its colour from the first move to
-// the last, sends one move per reply, and ends on "quit".
+// the last, sends one move per reply, and ends on "quit". The replies are
+// fixed, so the engine's play may make one illegal: such a reply is refused
+// and not answered, and the referee checks that it was illegal indeed.
 #include <gtest/gtest.h>
 
 #include "EngineRun.h"
+#include "Referee.h"
 #include "Scripts.h"
 
 namespace protocol_test {
@@ -71,13 +74,13 @@ const GameCase GAME_CASES[] = {
                std::vector<std::string>{CLOCKS, "otim " + CLOCK, CLOCKS, "otim " + CLOCK, "go"} +
                clockedReplies(BLACK_REPLIES) + GAME_OVER),
      true, REPLIES + 1, REPLIES},
-    // No colour command at all: "go" after the reply to e4 must leave the
-    // engine black.
+    // No colour command at all: e4 in force mode, then "go" makes the
+    // engine black. The clock lines before "go" are read in the first wait.
     {"CutechessEngineBlack",
      HANDSHAKE + lines(CUTECHESS_SETUP +
                        std::vector<std::string>{"usermove e4", CLOCKS, "otim " + CLOCK, "go"} +
                        clockedReplies(WHITE_REPLIES) + GAME_OVER),
-     false, REPLIES + 1, REPLIES + 1},
+     false, REPLIES + 1, REPLIES},
 };
 
 // The side letter of each position text the book logged ("... w KQkq -").
@@ -103,11 +106,12 @@ void expectOneColourThroughout(const std::string& log, bool engineWhite) {
 }
 
 // Each reply read in a move wait is applied and logged once, in the book
-// phase or in the engine phase.
-void expectEveryReplyLogged(const std::string& log, size_t clockLines) {
+// phase or in the engine phase, unless it was refused.
+void expectEveryReplyLogged(const std::string& log, size_t clockLines, size_t refused) {
   const size_t logged =
       countOf(log, "Mutare adversar:") + countOf(log, "Tabla curenta dupa mutarea adversarului:");
-  EXPECT_EQ(logged, static_cast<size_t>(REPLIES)) << log;
+  EXPECT_EQ(logged, static_cast<size_t>(REPLIES) - refused) << log;
+  EXPECT_EQ(countOf(log, "Mutare ilegala refuzata:"), refused) << log;
   EXPECT_EQ(countOf(log, "Time Xboard: " + CLOCK), clockLines) << log;
 }
 
@@ -121,7 +125,9 @@ TEST_P(FrontEndGame, KeepsItsColourAndAnswersEveryMove) {
   const EngineRun run = runEngine(c.input, options);
   EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
   EXPECT_EQ(run.output.rfind(FEATURES, 0), 0u) << run.ending();
-  EXPECT_EQ(movesSent(run.output).size(), c.movesSent) << run.ending();
+  const size_t refused = countOf(run.output, "\nIllegal move: ");
+  EXPECT_EQ(movesSent(run.output).size(), c.movesSent - refused) << run.ending();
+  EXPECT_EQ(refereeFault(c.input, run.output), "") << run.ending();
   ASSERT_EQ(run.files.size(), 1u) << run.ending();
   const std::string log = run.file(c.engineWhite ? WHITE_LOG : BLACK_LOG);
   const std::string firstLookup =
@@ -129,7 +135,7 @@ TEST_P(FrontEndGame, KeepsItsColourAndAnswersEveryMove) {
                     : PLAYING_BLACK + "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n";
   EXPECT_EQ(log.rfind(firstLookup, 0), 0u) << log;
   expectOneColourThroughout(log, c.engineWhite);
-  expectEveryReplyLogged(log, c.clockLines);
+  expectEveryReplyLogged(log, c.clockLines, refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, FrontEndGame, testing::ValuesIn(GAME_CASES), CaseName());
@@ -151,11 +157,14 @@ TEST(NoLog, TheEnginePlaysOnWithoutItsLog) {
   RunOptions options;
   options.data = DataFiles::KeysAndBook;
   options.directories = {WHITE_LOG};
-  const EngineRun run = runEngine(HANDSHAKE + lines(std::vector<std::string>{"new", "go"} +
-                                                    clockedReplies(BLACK_REPLIES) + GAME_OVER),
-                                  options);
+  const std::string input = HANDSHAKE + lines(std::vector<std::string>{"new", "go"} +
+                                              clockedReplies(BLACK_REPLIES) + GAME_OVER);
+  const EngineRun run = runEngine(input, options);
   EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
-  EXPECT_EQ(movesSent(run.output).size(), static_cast<size_t>(REPLIES + 1)) << run.ending();
+  const size_t refused = countOf(run.output, "\nIllegal move: ");
+  EXPECT_EQ(movesSent(run.output).size(), static_cast<size_t>(REPLIES + 1) - refused)
+      << run.ending();
+  EXPECT_EQ(refereeFault(input, run.output), "") << run.ending();
   EXPECT_TRUE(run.files.empty()) << run.ending();
 }
 

@@ -23,6 +23,7 @@ const Colours W = {"WHITE"};
 const Colours WW = {"WHITE", "WHITE"};
 const Colours WWW = {"WHITE", "WHITE", "WHITE"};
 const Colours WB = {"WHITE", "BLACK"};
+const Colours WBW = {"WHITE", "BLACK", "WHITE"};
 
 struct MoveWaitCase {
   const char* name;
@@ -59,38 +60,43 @@ const MoveWaitCase MOVE_WAIT_CASES[] = {
      WW,
      {"Time Xboard: 100Time Xboard: 200" + REPLY, "Time left 200. "},
      {}},
-    {"GoDoesNotMakeTheEngineMove", lines({"go", "go", "computer", "force"}), W, {WAITING}, {}},
+    // "go" makes the engine move at once, for the side on move.
+    {"GoMakesTheEngineMoveAtOnce", lines({"go", "go", "computer", "force"}), WBW, {WAITING}, {}},
     {"QuitEnds", lines({"quit", "usermove Nc6"}), W, {WAITING}, {REPLY}},
     {"EndOfInputEnds", "", W, {WAITING}, {REPLY}},
-    {"CommandsWithoutEffectKeepTheWait",
+    // In force mode the move is applied without an answer.
+    {"CommandsKeepTheWaitForceTakesTheMoveSilently",
      lines({"force", "computer", "random", "post", "hard", "usermove Nc6", "quit"}),
-     WW,
-     {REPLY + "Nc6\n"},
-     {}},
+     W,
+     {"Mutare fara raspuns (force):Nc6\n"},
+     {REPLY}},
     {"CrLfLines",
      "time 3000\r\notim 2000\r\nusermove Nc6\r\nquit\r\nusermove Nb8\r\n",
      WW,
      {"Time Xboard: 3000" + REPLY + "Nc6\n", "Enemy Time left 2000. "},
      {}},
-    {"WhiteMakesEngineBlack", lines({"white", "usermove a3", "quit"}), WB, {REPLY + "a3\n"}, {}},
-    {"BlackThenGoMakesEngineBlack",
-     lines({"black", "go", "usermove a3", "quit"}),
+    // The engine's move is taken back first, so that a3 is legal for white.
+    {"WhiteMakesEngineBlack",
+     lines({"undo", "white", "usermove a3", "quit"}),
      WB,
      {REPLY + "a3\n"},
      {}},
+    {"BlackThenGoMakesEngineBlack", lines({"black", "go", "quit"}), WB, {}, {REPLY}},
     {"BlackMakesEngineWhite", lines({"black", "usermove Nc6", "quit"}), WW, {REPLY + "Nc6\n"}, {}},
+    // The word is cut where its line's first piece ends; it is no move.
     {"LongMoveWordIsOneMove",
      "usermove " + std::string(300, 'x') + "\nusermove Nc6\nquit\n",
-     WWW,
-     {REPLY + std::string(90, 'x') + "\n", REPLY + "Nc6\n"},
+     WW,
+     {"Mutare ilegala refuzata:" + std::string(90, 'x') + "\n", REPLY + "Nc6\n"},
      {}},
     {"PieceOf99ThenMove", std::string(99, 'x') + "usermove Nc6\nquit\n", WW, {REPLY + "Nc6\n"}, {}},
+    // After the result the move is applied and not answered.
     {"GarbageIgnored",
      "\x01\x02\xfe\xff\n\t\n\n\r\n" + std::string(1000, '#') + "\nresult 1-0 {White mates}\n" +
          "usermove Nc6\nquit\n",
-     WW,
-     {REPLY + "Nc6\n"},
-     {}},
+     W,
+     {"Mutare fara raspuns (force):Nc6\n"},
+     {REPLY}},
 };
 
 void expectEveryMoveSearchedAndLogged(const EngineRun& run, const std::string& log) {
@@ -162,12 +168,15 @@ TEST(MoveWaitNew, RestartsThePositionAndMakesTheEngineBlack) {
 // The first period is 40 engine moves, later ones too; the moves to go of
 // each search show the counter: 40 less the moves made, and 70 less them
 // once it has wrapped. A clock of 99 centiseconds keeps every budget
-// negative, so every search plays at once.
+// negative, so every search plays at once. Each move is made from the start
+// position again, set up by setboard, which keeps the counter, and "go":
+// so no reply can be refused, whatever the engine played.
 TEST(MoveCounter, WrapsAfterFortyMovesAndCountsAgain) {
   ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
   std::string script = ENGINE_WHITE_STARTS;
   for (int reply = 0; reply < 42; ++reply)
-    script += lines({"time 99", "otim 99", reply % 2 == 0 ? "usermove Nc6" : "usermove Nb8"});
+    script += lines({"time 99", "otim 99", "force",
+                     "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "go"});
   const EngineRun run = runWithKeysOnly(script + "quit\n");
   const std::string log = expectWhiteGameWithoutBook(run);
 

@@ -1,15 +1,24 @@
 # Protocol tests: the real engine binary, run as a child process in a
 # temporary folder with its standard input scripted. Included from
 # tests/CMakeLists.txt.
+find_program(PROTOCOL_NODE NAMES node nodejs)
+if(NOT PROTOCOL_NODE)
+  # Not found at configure time: the referee runs "node" and reports its
+  # own failure if it is still missing then.
+  set(PROTOCOL_NODE node)
+endif()
 if(TARGET VornkelEngine)
   file(GLOB PROTOCOL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/protocol/*.cpp)
   add_executable(protocol_tests ${PROTOCOL_TEST_SOURCES})
   target_link_libraries(protocol_tests PRIVATE GTest::gtest GTest::gtest_main)
   # The engine's data files (key files and book) are made into engine/ by
-  # the build; each run copies the ones it needs into its own folder.
+  # the build; each run copies the ones it needs into its own folder. The
+  # sessions are refereed by chess.js in tests/referee, through node.
   target_compile_definitions(
     protocol_tests PRIVATE VORNKEL_ENGINE_BINARY="$<TARGET_FILE:VornkelEngine>"
-                           VORNKEL_ENGINE_DATA_DIR="${CMAKE_BINARY_DIR}/engine")
+                           VORNKEL_ENGINE_DATA_DIR="${CMAKE_BINARY_DIR}/engine"
+                           VORNKEL_NODE="${PROTOCOL_NODE}"
+                           VORNKEL_REFEREE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/referee")
   add_dependencies(protocol_tests VornkelEngine)
   gtest_discover_tests(protocol_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()

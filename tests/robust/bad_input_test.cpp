@@ -121,6 +121,7 @@ void PrintTo(const BadInputCase& c, std::ostream* out) { *out << c.name; }
 const std::string WHITE_STARTS = HANDSHAKE + ACCEPTED + lines({"new", "go"});
 const std::string REPLY = "Tabla curenta dupa mutarea adversarului:";
 const std::string WAITING = "Obtinem mutarea adversarului...\n";
+const std::string REFUSED = "Mutare ilegala refuzata:";
 
 std::vector<std::string> shuffle(const char* out, const char* back, int count) {
   std::vector<std::string> moves;
@@ -189,36 +190,46 @@ std::vector<BadInputCase> badInputCases() {
                       .sends(2)
                       .reads({"Nc6"})
                       .logs(REPLY + "Nc6\n"));
+  // What is left of the move cannot be read: it is refused.
   cases.push_back(BadInputCase("InputEndsInTheMiddleOfAMove", WHITE_STARTS + "usermove Nc")
-                      .sends(2)
-                      .reads({"Nc"})
-                      .logs(REPLY + "Nc\n"));
+                      .sends(1)
+                      .says("Illegal move: Nc\n")
+                      .logs(REFUSED + "Nc\n"));
 
-  // Moves the engine cannot apply: the position stays as it was, the engine
-  // takes its turn again, and the next readable move goes on from there.
+  // Moves the engine cannot read or that the rules do not allow: each is
+  // refused with "Illegal move", the position stays as it was and the wait
+  // goes on; the next legal move is answered from there.
   const std::vector<std::string> unreadable = {"zz9",     "e9",   "\xff\xfe", "Qxx", "e2e4",
                                                "O-O-O-O", "exd5", "Nc6",      "Bb4"};
   cases.push_back(
       BadInputCase("UnreadableOrIllegalMoves", WHITE_STARTS + usermoves(unreadable) + "quit\n")
-          .sends(1 + unreadable.size())
-          .reads(unreadable)
-          .logs(REPLY + "zz9\n")
-          .logs(REPLY + "Qxx\n"));
+          .sends(2)
+          .reads({"Nc6"})
+          .says("Illegal move: zz9\nIllegal move: e9\nIllegal move: \xff\xfe\nIllegal move: Qxx\n")
+          .says("Illegal move: e2e4\nIllegal move: O-O-O-O\nIllegal move: exd5\nmove ")
+          .says("Illegal move: Bb4\n")
+          .logs(REFUSED + "zz9\n")
+          .logs(REFUSED + "Qxx\n")
+          .logs(REPLY + "Nc6\n"));
   const std::vector<std::string> kingAway = {"Ke5", "Kd7", "Qh4", "Nc6"};
   cases.push_back(BadInputCase("MovesNoPieceCanMake", WHITE_STARTS + usermoves(kingAway))
-                      .sends(1 + kingAway.size())
-                      .reads(kingAway));
+                      .sends(2)
+                      .reads({"Nc6"})
+                      .says("Illegal move: Ke5\nIllegal move: Kd7\nIllegal move: Qh4\nmove "));
   // White's moves sent for black, then black's for white.
   const std::vector<std::string> whiteMoves = {"Nf3", "e4", "O-O", "Nc6"};
   cases.push_back(BadInputCase("MovesOfTheWrongColour", WHITE_STARTS + usermoves(whiteMoves))
-                      .sends(1 + whiteMoves.size())
-                      .reads(whiteMoves));
+                      .sends(2)
+                      .reads({"Nc6"})
+                      .says("Illegal move: Nf3\nIllegal move: e4\nIllegal move: O-O\nmove "));
   cases.push_back(
       BadInputCase("BlacksMoveAsWhitesFirst",
                    HANDSHAKE + lines({"new", "usermove e5", "usermove Nf3", "usermove Nf3"}))
           .black()
-          .sends(3)
-          .reads({"e5", "Nf3", "Nf3"}));
+          .sends(1)
+          .reads({"Nf3"})
+          .says("Illegal move: e5\nmove ")
+          .says("Illegal move: Nf3\n"));
 
   // "usermove" without its word is no move; the wait goes on.
   cases.push_back(
@@ -410,7 +421,7 @@ TEST_P(BadInput, EndsAsItShouldWithNothingLost) {
     for (const std::string& text : c.logHas)
       EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
     // Every move sent is in the log, and a game that went on to the end of
-    // its input was waiting for the next move.
+    // its input was waiting for the next move (refusing some on the way).
     for (const std::string& move : sent)
       EXPECT_TRUE(log.find("Mutarea este " + move + " \n") != std::string::npos ||
                   log.find("SAN:" + move + "\n") != std::string::npos ||
@@ -418,9 +429,10 @@ TEST_P(BadInput, EndsAsItShouldWithNothingLost) {
           << move << "\n"
           << log;
     if (c.status == 0) {
-      EXPECT_EQ(log.size() >= WAITING.size() &&
-                    log.compare(log.size() - WAITING.size(), WAITING.size(), WAITING) == 0,
-                true)
+      const std::string waited = log.substr(0, log.rfind(WAITING) + WAITING.size());
+      const std::string after = log.substr(waited.size());
+      EXPECT_TRUE(log.rfind(WAITING) != std::string::npos &&
+                  countOf(after, "\n") == countOf(after, REFUSED))
           << log;
     }
     break;

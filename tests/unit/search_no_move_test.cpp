@@ -1,7 +1,7 @@
 // Nodes without a legal move. Below the root a stalemate is a draw kept
 // inside the window and a checkmate keeps the fail-hard alpha; at the root
 // the engine resigns when its king is attacked at all and claims the draw
-// otherwise, then reads and drops the move line that follows.
+// otherwise, and the game is over: nothing more is read.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -205,18 +205,20 @@ const ConcedeCase CONCEDE[] = {
 
 } // namespace
 
-TEST(SearchNoMove, RootWithoutMoveConcedesAndDropsTheNextMoveLine) {
+TEST(SearchNoMove, RootWithoutMoveConcedesAndEndsTheGame) {
   for (const ConcedeCase& c : CONCEDE) {
     joc.currentBoard = boardOf(c.fen);
     joc.gameColor = c.colour;
+    joc.gameOver = false;
     LogCapture log;
-    ScriptedFrontEnd frontEnd("usermove e4\nusermove d4\n");
+    ScriptedFrontEnd frontEnd("usermove e4\n"); // one line: nothing stays buffered
     MoveTree tree;
     char* san = tree.IterativeDeepening(AMPLE_MS);
     EXPECT_EQ(san, nullptr) << c.fen;
     std::free(san);
     if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
-    EXPECT_EQ(frontEnd.nextLine(), "usermove d4\n") << "one line read after " << c.fen;
+    EXPECT_EQ(frontEnd.nextLine(), "usermove e4\n") << "nothing read after " << c.fen;
+    EXPECT_TRUE(joc.gameOver) << c.fen;
     EXPECT_EQ(frontEnd.output(), c.sent) << c.fen;
     const std::string text = log.text();
     EXPECT_NE(text.find(std::string("S-a ales pozitia ") + (c.sent[1] == '/' ? "-2" : "-1") +
@@ -224,5 +226,6 @@ TEST(SearchNoMove, RootWithoutMoveConcedesAndDropsTheNextMoveLine) {
               std::string::npos)
         << text;
   }
+  joc.gameOver = false;
 }
 #endif

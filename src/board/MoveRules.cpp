@@ -1,0 +1,86 @@
+#include "board/MoveRules.h"
+
+#include <cstring>
+
+#include "board/LegalMoves.h"
+
+namespace {
+
+using board_detail::bit;
+
+constexpr uint8_t PROMOTIONS[] = {QUEEN, ROOK, BISHOP, KNIGHT};
+constexpr int PAWN_SIDES[] = {-1, 1};
+
+bool samePlacement(const ChessBoard& a, const ChessBoard& b) {
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0;
+}
+
+bool onLastRank(int square, uint8_t colour) { return colour == WHITE ? square >= 56 : square <= 7; }
+
+// Calls visit(after) for the position after every legal move of colour:
+// the engine's own enumeration, with a pawn on the last rank turned into
+// each of the four pieces, and the en-passant captures onto `enPassant`.
+// `visit` returns true to stop.
+template <class Visit>
+bool anyLegalOutcome(const ChessBoard& b, uint8_t colour, int enPassant, Visit&& visit) {
+  bool found = false;
+  forEachLegalMove<false>(b, colour, [&](int, int to, uint8_t piece, const ChessBoard& after) {
+    if (piece != PAWN || !onLastRank(to, colour)) return !(found = visit(after));
+    for (uint8_t promoted : PROMOTIONS) {
+      ChessBoard changed = after;
+      changed.board(colour, PAWN) &= ~bit(to);
+      changed.board(colour, promoted) |= bit(to);
+      if ((found = visit(changed))) return false;
+    }
+    return true;
+  });
+  if (found || enPassant < 0) return found;
+  const uint8_t enemy = static_cast<uint8_t>(1 - colour);
+  const int passed = enPassant + (colour == WHITE ? -8 : 8); // where the enemy pawn stands
+  if (passed < 0 || passed > 63 || !(b.board(enemy, PAWN) & bit(passed))) return false;
+  if (b.getAllBoard() & bit(enPassant)) return false;
+  for (const int side : PAWN_SIDES) {
+    const int from = passed + side;
+    if (from / 8 != passed / 8 || !(b.board(colour, PAWN) & bit(from))) continue;
+    ChessBoard after = b;
+    after.board(colour, PAWN) = (after.board(colour, PAWN) & ~bit(from)) | bit(enPassant);
+    after.board(enemy, PAWN) &= ~bit(passed);
+    if (after.isCheck(colour, after.kingSquare(colour)) != 0) continue;
+    if (visit(after)) return true;
+  }
+  return false;
+}
+
+// A promotion must name one of the four pieces; the reader would take any
+// other letter for a knight.
+bool namesAPromotionPiece(const char* san) {
+  const char* equals = std::strchr(san, '=');
+  return equals == nullptr || (equals[1] != '\0' && std::strchr("QRBN", equals[1]) != nullptr);
+}
+
+} // namespace
+
+bool isLegalOutcome(const ChessBoard& before, uint8_t colour, int enPassant,
+                    const ChessBoard& after) {
+  return anyLegalOutcome(before, colour, enPassant,
+                         [&](const ChessBoard& legal) { return samePlacement(legal, after); });
+}
+
+bool applyLegalSan(ChessBoard& board, uint8_t colour, int enPassant, const char* san) {
+  if (san == nullptr || !namesAPromotionPiece(san)) return false;
+  ChessBoard after = board;
+  after.updateBoard(san, colour);
+  if (!isLegalOutcome(board, colour, enPassant, after)) return false;
+  board = after;
+  return true;
+}
+
+int8_t passedSquare(const ChessBoard& before, const ChessBoard& after, uint8_t colour) {
+  const uint64_t left = before.board(colour, PAWN) & ~after.board(colour, PAWN);
+  const uint64_t arrived = after.board(colour, PAWN) & ~before.board(colour, PAWN);
+  if (left == 0 || (left & (left - 1)) != 0) return NO_EN_PASSANT;
+  const bool doubleStep = colour == WHITE ? (left & 0xFF00ULL) && arrived == left << 16
+                                          : (left & 0x00FF000000000000ULL) && arrived == left >> 16;
+  if (!doubleStep) return NO_EN_PASSANT;
+  return static_cast<int8_t>(Tools::bitScan(left) + (colour == WHITE ? 8 : -8));
+}

@@ -1,0 +1,210 @@
+#!/usr/bin/env node
+// Checks one XBoard session of the engine, as the protocol tests ran it,
+// against chess.js: what the front end sent and what the engine answered.
+//
+//   node transcript.mjs --input FILE --output FILE
+//
+// The session is replayed from the front end's lines with the protocol's
+// own meaning (force, go, undo, remove, setboard, new, white, black, ping,
+// post, result). At every point where the engine is to move, its next line
+// must be a legal move in SAN (or, with no legal move, its resignation or
+// its stalemate claim); every move line that chess.js refuses must have
+// been answered "Illegal move: TEXT", every refused position "tellusererror
+// Illegal position" and "Error (illegal position): ...", every ping its
+// pong; thinking lines may come only while post is on, before a move; and
+// nothing else may be said.
+//
+// Exit status: 0 the session is right, 1 it is not (what is wrong on
+// standard output), 2 the check could not be made.
+import { readFileSync } from 'node:fs';
+import { parseArgs } from 'node:util';
+
+import { loadChess } from './lib/common.mjs';
+
+const { Chess, validateFen } = await loadChess();
+
+let options;
+try {
+  options = parseArgs({
+    options: { input: { type: 'string' }, output: { type: 'string' } },
+  }).values;
+} catch (error) {
+  console.error(error.message);
+  process.exit(2);
+}
+if (!options.input || !options.output) {
+  console.error('usage: node transcript.mjs --input FILE --output FILE');
+  process.exit(2);
+}
+
+// Whole lines only, without their line ends; "\r\n" reads as "\n".
+function wholeLines(text) {
+  const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
+  lines.pop(); // after the last line end (an unended last line is no command)
+  return lines;
+}
+
+const sent = wholeLines(readFileSync(options.input, 'latin1'));
+const answered = wholeLines(readFileSync(options.output, 'latin1'));
+let next = 0; // the engine's next line
+
+function fault(message) {
+  console.log(`${message}\nthe engine's lines from there:\n${answered.slice(next, next + 8).join('\n')}`);
+  process.exit(1);
+}
+
+function expectLine(text, why) {
+  if (answered[next] !== text) fault(`expected "${text}" (${why}), got "${answered[next] ?? '(nothing)'}"`);
+  ++next;
+}
+
+const THINKING = /^\d+ -?\d+ \d+ \d+ \S+$/;
+
+// --- the game as the protocol means it ---------------------------------------
+
+const game = new Chess();
+let history = []; // the FEN before each move since "new" or "setboard"
+let force = false;
+let over = false;
+let post = false;
+
+function flipSide() {
+  const fields = game.fen().split(' ');
+  fields[1] = fields[1] === 'w' ? 'b' : 'w';
+  fields[3] = '-';
+  game.load(fields.join(' '));
+}
+
+function setSide(colour) {
+  if (game.turn() !== colour) flipSide();
+}
+
+// chess.js takes SAN without "=" in promotions and with the check signs
+// left out; the engine reads neither, so those are not moves here.
+function tryMove(text) {
+  if (/[a-h][18][QRBN]/.test(text) && !text.includes('=')) return false;
+  const before = game.fen();
+  try {
+    game.move(text, { strict: true });
+  } catch {
+    return false;
+  }
+  history.push(before);
+  return true;
+}
+
+function takeBack(plies) {
+  if (history.length < plies) return;
+  const fen = history[history.length - plies];
+  history = history.slice(0, history.length - plies);
+  game.load(fen);
+}
+
+// A FEN of two to six fields with the missing ones filled in.
+function sixFields(fen) {
+  const fields = fen.split(/\s+/);
+  const defaults = ['', '', '-', '-', '0', '1'];
+  while (fields.length < 6) fields.push(defaults[fields.length]);
+  return fields.join(' ');
+}
+
+// The engine's own rules for a position it plays from.
+function playable(fen) {
+  const fieldCount = fen.split(/\s+/).length;
+  if (fieldCount < 2 || fieldCount > 6 || !validateFen(sixFields(fen)).ok) return false;
+  const [placement, side] = fen.split(/\s+/);
+  const ranks = placement.split('/');
+  if (/[pP]/.test(ranks[0]) || /[pP]/.test(ranks[7])) return false;
+  const count = (letter) => [...placement].filter((c) => c === letter).length;
+  if (count('K') !== 1 || count('k') !== 1) return false;
+  const probe = new Chess();
+  try {
+    probe.load(`${placement} ${side === 'w' ? 'b' : 'w'} - - 0 1`, { skipValidation: true });
+  } catch {
+    return false;
+  }
+  return !probe.isCheck();
+}
+
+function engineTurn() {
+  while (post && THINKING.test(answered[next] ?? '')) ++next;
+  const line = answered[next];
+  if (line === undefined) fault('the engine was to move and said nothing');
+  ++next;
+  const colour = game.turn() === 'w' ? 'WHITE' : 'BLACK';
+  if (line === (colour === 'WHITE' ? '0-1 {WHITE resigns}' : '1-0 {BLACK resigns}')) {
+    if (!game.isCheckmate()) fault(`the engine resigned in ${game.fen()}, which is not mate`);
+    over = true;
+    return;
+  }
+  if (line === '1/2-1/2 {Stalemate}') {
+    if (!game.isStalemate()) fault(`the engine claimed stalemate in ${game.fen()}`);
+    over = true;
+    return;
+  }
+  const move = /^move (\S+)$/.exec(line);
+  if (!move) fault(`the engine was to move as ${colour} in ${game.fen()} and said "${line}"`);
+  if (!tryMove(move[1])) fault(`illegal engine move ${move[1]} in ${game.fen()}`);
+}
+
+function secondWord(line) {
+  return line.trim().split(/\s+/)[1] ?? '';
+}
+
+let i = 0;
+while (i < sent.length && sent[i] !== 'protover 2') ++i;
+if (i === sent.length) {
+  if (answered.length) fault('the engine spoke before "protover 2"');
+  process.exit(0);
+}
+++i;
+expectLine('feature myname="VornkelEngine" san=1 usermove=1', 'first feature line');
+expectLine('feature reuse=0 ping=1 setboard=1 analyze=0', 'second feature line');
+expectLine('feature done=1', 'last feature line');
+
+for (; i < sent.length; ++i) {
+  const line = sent[i];
+  const word = line.split(/\s/)[0];
+  if (line.startsWith('u') && line.includes('usermove')) {
+    const move = secondWord(line);
+    if (!move) continue;
+    if (!tryMove(move)) expectLine(`Illegal move: ${move}`, `${move} in ${game.fen()}`);
+    else if (!force && !over) engineTurn();
+  } else if (line === 'quit') {
+    break;
+  } else if (line === 'force') {
+    force = true;
+  } else if (line === 'white' || line === 'black') {
+    setSide(line[0]);
+  } else if (line === 'new') {
+    game.reset();
+    history = [];
+    force = over = false;
+  } else if (line === 'go') {
+    if (over) continue;
+    force = false;
+    engineTurn();
+  } else if (line === 'undo') {
+    takeBack(1);
+  } else if (line === 'remove') {
+    takeBack(2);
+  } else if (line === 'post' || line === 'nopost') {
+    post = line === 'post';
+  } else if (word === 'setboard') {
+    const fen = line.slice('setboard'.length).trim();
+    if (!playable(fen)) {
+      expectLine('tellusererror Illegal position', `refused ${fen}`);
+      expectLine(`Error (illegal position): ${line}`, `refused ${fen}`);
+    } else {
+      game.load(sixFields(fen));
+      history = [];
+    }
+  } else if (word === 'ping') {
+    const argument = line.slice(4).trim();
+    expectLine(argument ? `pong ${argument}` : 'pong', 'the answer to a ping');
+  } else if (word === 'result') {
+    over = true;
+  }
+}
+if (next < answered.length) fault('the engine said more than it was asked');
+console.log(`session right: ${history.length} moves since the last new game`);
