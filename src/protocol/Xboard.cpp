@@ -28,8 +28,8 @@
 //   | black              | yes   | yes  | sideToMove = 0, gameColor = 1        |
 //   | new                | yes   | yes  | start position, white on move, no    |
 //   |                    |       |      | history, gameColor = 0, forceMode =  |
-//   |                    |       |      | false, the game on, the book and the |
-//   |                    |       |      | move counter as at the start         |
+//   |                    |       |      | false, the game on; the move counter |
+//   |                    |       |      | and the phase (book, search) go on   |
 //   | quit               | yes   | yes  | exit status 0                        |
 //   | go                 | yes   | yes  | unless the game is over: forceMode = |
 //   |                    |       |      | false, gameColor = sideToMove; wait  |
