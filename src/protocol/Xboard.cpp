@@ -44,9 +44,10 @@
 //   |                    |       |      | position): setboard ...", unchanged  |
 //   | ping N             | yes   | yes  | "pong N"                             |
 //   | result ...         | yes   | yes  | the game is over                     |
-//   | ..."time"... but   | no    | yes  | engineTime = number after the first  |
+//   | ..."time"... but   | yes   | yes  | engineTime = number after the first  |
 //   |   no "otim"        |       |      | word, logged as "Time Xboard: %d"    |
-//   | ..."otim"...       | no    | yes  | opponentTime = number after the      |
+//   |                    |       |      | (the first wait has no log yet)      |
+//   | ..."otim"...       | yes   | yes  | opponentTime = number after the      |
 //   |                    |       |      | first word                           |
 //   | anything else      |       |      | ignored                              |
 //   +--------------------+-------+------+--------------------------------------+
@@ -251,8 +252,7 @@ bool handleWordCommand(Xboard& adapter, const char* line) {
   return false;
 }
 
-void handleClockLine(Xboard& adapter, char* line, Wait wait) {
-  if (wait != Wait::Move) return;
+void handleClockLine(Xboard& adapter, char* line) {
   if (isTimeLine(line))
     adapter.timeCommandXboardToEngine(line);
   else if (isOtimLine(line))
@@ -263,7 +263,7 @@ void handleClockLine(Xboard& adapter, char* line, Wait wait) {
 char* handleLine(Xboard& adapter, char* line, Wait wait) {
   if (isMoveLine(line)) return handleMoveLine(adapter, line);
   if (!handleWholeLineCommand(adapter, line, wait) && !handleWordCommand(adapter, line))
-    handleClockLine(adapter, line, wait);
+    handleClockLine(adapter, line);
   return nullptr;
 }
 

@@ -104,9 +104,9 @@ private:
     } else if (firstWordIs(line, "ping")) {
     } else if (firstWordIs(line, "result")) {
       state_.gameOver = true;
-    } else if (!first_ && line.find("otim") != std::string::npos) {
+    } else if (line.find("otim") != std::string::npos) {
       numberAfterFirstWord(line, state_.opponentTime);
-    } else if (!first_ && line.find("time") != std::string::npos) {
+    } else if (line.find("time") != std::string::npos) {
       numberAfterFirstWord(line, state_.engineTime);
     }
   }

@@ -254,6 +254,15 @@ const WorkflowCase WORKFLOW_CASES[] = {
      BLACK_LOG,
      {},
      {"Mutare fara raspuns (force):Nf3\n"}},
+    // An opening played in force mode in the first wait, then the clocks and
+    // "go": the engine's first search has its clock.
+    {"ClocksOfTheFirstWaitCount",
+     lines({"new", "force", "usermove e4", "usermove e5", "time 6000", "otim 5000", "go", "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     WHITE_LOG,
+     {},
+     {"Time left 6000. ", "Enemy Time left 5000. "}},
     // Promotion by the opponent, to a knight.
     {"PromotionToAKnight",
      lines({"new", "force", "setboard 8/1P2k3/8/8/8/8/8/4K3 w - - 0 1", "usermove b8=N", "go",
