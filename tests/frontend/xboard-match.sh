@@ -70,10 +70,10 @@ case $mode in
       cat "$work/make-book.log"
       exit "$SKIP"
     }
-    # The engine (second) plays from xboard's book for its first six
-    # moves; the opponent uses its own.
+    # xboard's book plays the first six moves of both engines (so that the
+    # game stays in the book), as far as the book has the position.
     start_args=(-usePolyglotBook true -polyglotBook "$work/book.bin" -bookDepth 6
-      -bookVariation 0 -firstHasOwnBookUCI true -secondHasOwnBookUCI false)
+      -firstHasOwnBookUCI false -secondHasOwnBookUCI false)
     ;;
   *)
     echo "unknown mode $mode" >&2
