@@ -28,7 +28,7 @@ from pychess.Utils.TimeModel import TimeModel  # noqa: E402
 from pychess.Variants.normal import NormalBoard  # noqa: E402
 
 SECONDS = 120  # each side's clock, no increment
-STRENGTH = 8  # pychess's strongest setting
+STRENGTH = 20  # pychess's full strength: no time handicap, no depth limit
 
 
 class ErrorLines(logging.Handler):
