@@ -26,9 +26,9 @@
 //       game N of the saved PGN starts with opening line N, or from
 //       position N (placement, side, castling, en passant);
 //   node games.mjs book --pgn FILE --debug XBOARD_DEBUG [--slot second]
-//       in every game some of the engine's moves came from xboard's book
-//       (moves the engine did not send) and some from the engine itself
-//       after them: the engine took over when the book ended.
+//       the engine played moves of its own in every game, and in some
+//       games moves of its side came from xboard's book first (moves it did
+//       not send): it took over when the book ended.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
@@ -246,6 +246,7 @@ function checkStarts() {
 function checkBook() {
   const games = readPgn(readFileSync(options.pgn, 'latin1'));
   const own = [];
+  let booked = 0;
   for (const line of readFileSync(options.debug, 'latin1').split(/\r?\n/)) {
     const m = line.match(/^\d+ ([<>])(first|second) ?: ?(.*)$/);
     if (!m || m[2] !== options.slot) continue;
@@ -261,8 +262,15 @@ function checkBook() {
     const fromBook = enginePlies - played;
     const line = `game ${i + 1}: ${enginePlies} moves of the engine, ${fromBook} from xboard's book, ${played} its own`;
     console.log(line);
-    if (fromBook <= 0 || played <= 0) bad += 1;
+    // A game may leave the book at once (an ECO line that ends with the
+    // opponent's move has no answer in it); the engine plays in every one.
+    if (fromBook < 0 || played <= 0) bad += 1;
+    booked += fromBook > 0 ? 1 : 0;
   });
+  if (!booked) {
+    console.log('no game had a move of the engine from the book');
+    bad += 1;
+  }
   if (own.length < games.length) {
     console.log(`the engine got "new" ${own.length} times for ${games.length} games`);
     bad += 1;

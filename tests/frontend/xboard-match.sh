@@ -149,8 +149,8 @@ check_start() {
         { echo "ours: the engine did not get a setboard for every game"; return 1; }
       ;;
     book)
-      # Some of the engine's moves were xboard's book moves (sent to it in
-      # force mode), and it played moves of its own after them in every game.
+      # Moves of the engine's side came from xboard's book (sent to it in
+      # force mode) in some games, and it played moves of its own in all.
       node "$here/games.mjs" book --pgn "$folder/games.pgn" --debug "$debug" --slot second || return 1
       ;;
   esac
