@@ -29,7 +29,7 @@
 //       the engine played moves of its own in every game, and in some
 //       games moves of its side came from xboard's book first (moves it did
 //       not send): it took over when the book ended.
-import { readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
 import { loadChess } from '../referee/lib/common.mjs';
@@ -183,7 +183,7 @@ function judge({ white, black, fen, moves, result, ending }) {
 function check() {
   let verdicts;
   if (options.moves) {
-    const lines = readFileSync(options.moves, 'utf8').split(/\r?\n/).filter(Boolean);
+    const lines = (existsSync(options.moves) ? readFileSync(options.moves, 'utf8') : '').split(/\r?\n/).filter(Boolean);
     const field = (name) => lines.find((l) => l.startsWith(`${name} `))?.slice(name.length + 1);
     const end = (field('end') ?? '* no end').split(' ');
     verdicts = [
@@ -197,7 +197,8 @@ function check() {
       }),
     ];
   } else {
-    const games = readPgn(readFileSync(options.pgn, 'latin1'));
+    // No file: the front end saved no game (it stopped or was ended).
+    const games = existsSync(options.pgn) ? readPgn(readFileSync(options.pgn, 'latin1')) : [];
     if (!games.length) verdicts = ['theirs: no game saved'];
     else {
       verdicts = games.map((game) =>
