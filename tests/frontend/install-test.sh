@@ -3,13 +3,17 @@
 # user or a package, and checks the result:
 #   - the program, its three data files, the manual page and xboard's
 #     engine-list file are where Debian's chess engines put theirs;
-#   - the .eng file is a plugin file whose engine line starts the installed
-#     program in the installed data folder (-fcp, -fd);
+#   - the .eng file is a plugin file whose engine line, "cd DATA;PROGRAM"
+#     as xboard and pychess read it, starts the installed program in the
+#     installed data folder;
 #   - the manual page names the installed paths and the exit statuses;
 #   - the installed program, started in its data folder as xboard's -fd
 #     does, plays a session with a book move and a searched move;
 #   - a staged install (DESTDIR) writes the same files under the staging
-#     folder while they still name the final prefix.
+#     folder while they still name the final prefix;
+#   - xboard registers the engine from the installed .eng file, as it does
+#     at start-up for an install to /usr/local, and plays a game with it
+#     chosen by its name in the engine list (xboard-entry.sh).
 #
 #   tests/frontend/install-test.sh BUILD_DIR
 set -euo pipefail
@@ -57,7 +61,7 @@ $installed"
 
 # The plugin file: three lines, the engine line as xboard's engine list has it.
 eng=$prefix/share/games/plugins/xboard/VornkelEngine.eng
-engine_line="\"VornkelEngine\" -fcp \"$prefix/games/VornkelEngine\" -fd \"$prefix/share/games/vornkel\""
+engine_line="cd $prefix/share/games/vornkel;$prefix/games/VornkelEngine"
 [ "$(sed -n 1p "$eng")" = "plugin spec 0.0" ] || fail ".eng does not start with 'plugin spec 0.0'"
 [ "$(sed -n 2p "$eng")" = "$engine_line" ] || fail ".eng engine line is '$(sed -n 2p "$eng")', not '$engine_line'"
 [ "$(sed -n 3p "$eng")" = "chess" ] || fail ".eng does not list the variant chess"
@@ -87,12 +91,24 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/stage.log"
 for file in "${expected[@]}"; do
   [ -f "$stage/usr/$file" ] || fail "no $file under DESTDIR/usr"
 done
-grep -qx '"VornkelEngine" -fcp "/usr/games/VornkelEngine" -fd "/usr/share/games/vornkel"' \
+grep -qx 'cd /usr/share/games/vornkel;/usr/games/VornkelEngine' \
   "$stage/usr/share/games/plugins/xboard/VornkelEngine.eng" ||
   fail "the staged .eng does not name /usr/games and /usr/share/games/vornkel"
+
+# xboard, from the engine list entry of the installed .eng file.
+entry_status=0
+bash "$here/xboard-entry.sh" "$prefix" || entry_status=$?
+case $entry_status in
+  0 | 77) ;;
+  *) fail "xboard did not play a game from the installed engine list entry" ;;
+esac
 
 if ((failures)); then
   echo "$failures install checks failed" >&2
   exit 1
 fi
-echo "install into a prefix and a staged install: all checks passed"
+if ((entry_status == 77)); then
+  echo "SKIPPED (the rest passed): xboard could not be tried with the installed engine list entry"
+  exit 77
+fi
+echo "install into a prefix, a staged install and xboard's engine list entry: all checks passed"

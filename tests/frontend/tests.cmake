@@ -1,0 +1,29 @@
+# Tests with real front ends from Debian, without their windows (a virtual X
+# server): xboard matches from opening lines, from positions (setboard) and
+# with xboard's own polyglot book playing the engine's first moves, and whole
+# games in pychess with its book on. The opponents are Debian's engines.
+# Included from tests/CMakeLists.txt; each test is skipped (77) when a
+# program it needs is missing, and reports a failure of xboard, pychess or
+# the opponent as theirs (retried, then skipped), never as a failure.
+# The clocks run in these games: the sanitized build, several times slower,
+# has none of them.
+if(VORNKEL_SANITIZE)
+  return()
+endif()
+set(FRONTEND_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/frontend)
+set(FRONTEND_KEEP_DIR ${CMAKE_BINARY_DIR}/frontend-tests)
+
+# Four games each, the engine twice with each colour.
+foreach(run IN ITEMS "openings;fairymax" "positions;phalanx -l-" "book;phalanx -l-")
+  list(GET run 0 mode)
+  list(GET run 1 opponent)
+  add_test(NAME frontend.xboard_${mode}
+           COMMAND bash ${FRONTEND_TEST_DIR}/xboard-match.sh ${mode} ${CMAKE_BINARY_DIR}/engine
+                   ${opponent} 4 ${FRONTEND_KEEP_DIR}/xboard_${mode})
+endforeach()
+add_test(NAME frontend.pychess_game
+         COMMAND bash ${FRONTEND_TEST_DIR}/pychess-game.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/pychess_game)
+set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend.xboard_book
+                     frontend.pychess_game
+                     PROPERTIES LABELS frontend TIMEOUT 1800 SKIP_RETURN_CODE 77)

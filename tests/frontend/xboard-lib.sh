@@ -1,0 +1,135 @@
+# Shared by the tests that run Debian's xboard without its window: a virtual
+# X server, a guarded run of one front end in a process group of its own, and
+# the exit status of each engine. Sourced; the caller sets `work` (a scratch
+# folder) and calls `frontend_cleanup` on exit.
+export PATH="$PATH:/usr/games"
+# Without progress (a log that grows) for this long, a front end is ended.
+SILENCE_SECONDS=${SILENCE_SECONDS:-120}
+SKIP=77
+
+# Exits with SKIP when a program is missing.
+need_program() {
+  command -v "$1" >/dev/null || {
+    echo "SKIPPED: $1 is missing (scripts/install-test-deps installs it)"
+    exit "$SKIP"
+  }
+}
+
+frontend_groups=()
+xvfb_group=""
+
+# Ends process group $1: SIGTERM, then SIGKILL after five seconds.
+end_group() {
+  kill -TERM -- "-$1" 2>/dev/null || return 0
+  local tenth
+  for tenth in $(seq 50); do
+    kill -0 -- "-$1" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL -- "-$1" 2>/dev/null || true
+}
+
+frontend_cleanup() {
+  local group
+  for group in "${frontend_groups[@]}"; do end_group "$group"; done
+  [ -z "$xvfb_group" ] || end_group "$xvfb_group"
+}
+
+# Starts a virtual X server in a group of its own; sets DISPLAY.
+start_xvfb() {
+  local display_file=$work/display
+  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$display_file" \
+    >"$work/xvfb.log" 2>&1 </dev/null &
+  xvfb_group=$!
+  local _
+  for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    kill -0 "$xvfb_group" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$display_file" ] || {
+    echo "SKIPPED: the virtual X server did not start:"
+    cat "$work/xvfb.log"
+    exit "$SKIP"
+  }
+  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
+}
+
+# Writes $work/run-recorded: runs a program and writes its exit status into
+# the file named first, passing on the signals that the front end sends.
+write_recorder() {
+  recorder=$work/run-recorded
+  cat >"$recorder" <<'WRAPPER'
+#!/usr/bin/env bash
+status_file=$1
+shift
+"$@" <&0 &
+child=$!
+interrupted=no
+trap 'interrupted=yes; kill -INT "$child" 2>/dev/null' INT
+trap 'interrupted=yes; kill -TERM "$child" 2>/dev/null' TERM
+while true; do
+  interrupted=no
+  wait "$child"
+  status=$?
+  [ "$interrupted" = yes ] || break
+done
+if ((status < 0)); then status=signalled; fi
+echo "$status" >"$status_file"
+exit "$status"
+WRAPPER
+  chmod +x "$recorder"
+}
+
+# A status written by the recorder that is a crash: anything but 0 and the
+# SIGTERM or SIGKILL with which the front end or the guard ends a program.
+crashed() {
+  local status
+  [ -f "$1" ] || return 1
+  status=$(cat "$1")
+  case $status in 0 | 143 | 137 | signalled) return 1 ;; *) return 0 ;; esac
+}
+
+# Runs "$@" in a process group of its own until the file $1 holds the text
+# $2 (the front end's word that it is done), the program ends, or the files
+# $3... (its logs, separated from the command by --) stop growing for
+# SILENCE_SECONDS. Sets `stalled` to a reason when the guard ended it.
+#   run_guarded DONE_FILE DONE_TEXT LOG... -- COMMAND...
+run_guarded() {
+  local done_file=$1 done_text=$2
+  shift 2
+  local -a logs=()
+  while [ "$1" != -- ]; do logs+=("$1"); shift; done
+  shift
+  setsid "$@" </dev/null &
+  local group=$!
+  frontend_groups+=("$group")
+  stalled=""
+  local last_size=-1 last_growth=$SECONDS size log state
+  while true; do
+    if grep -q -- "$done_text" "$done_file" 2>/dev/null; then break; fi
+    state=$(ps -o stat= -p "$group" 2>/dev/null) || break
+    [[ $state != Z* ]] || break
+    size=0
+    for log in "${logs[@]}"; do size=$((size + $(stat -c %s "$log" 2>/dev/null || echo 0))); done
+    if ((size != last_size)); then
+      last_size=$size
+      last_growth=$SECONDS
+    elif ((SECONDS - last_growth > SILENCE_SECONDS)); then
+      stalled="no progress for ${SILENCE_SECONDS}s"
+      break
+    fi
+    sleep 1
+  done
+  sleep 1
+  end_group "$group"
+  wait "$group" 2>/dev/null || true
+}
+
+# The engine xboard waited on when it stalled, from its debug file $1: the
+# slot ("first" or "second") of the last program that xboard wrote to
+# without an answer, if the last line exchanged was one xboard sent.
+stalled_on() {
+  grep -E '^[0-9]+ [<>](first|second) ?:' "$1" 2>/dev/null | tail -n 1 |
+    sed -n 's/^[0-9]* >\(first\|second\) \{0,1\}:.*/\1/p'
+}
