@@ -69,11 +69,7 @@ run_colour() {
     status=0
     play_game "$folder" "$colour" || status=$?
     if ((status == 0)); then return 0; fi
-    if [ -n "$keep" ]; then
-      mkdir -p "$keep"
-      rm -rf "${keep:?}/$colour-$attempt"
-      cp -r "$folder" "$keep/$colour-$attempt"
-    fi
+    keep_attempt "$folder" "$keep" "$colour-$attempt"
     if ((status == 1)); then
       echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
       tail -n 20 "$folder/moves.txt"

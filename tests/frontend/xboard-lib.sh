@@ -133,3 +133,13 @@ stalled_on() {
   grep -E '^[0-9]+ [<>](first|second) ?:' "$1" 2>/dev/null | tail -n 1 |
     sed -n 's/^[0-9]* >\(first\|second\) \{0,1\}:.*/\1/p'
 }
+
+# Copies a failed attempt's folder $1 into the folder $2 (if one is given)
+# as $2/$3, so that it outlives the test's scratch space.
+keep_attempt() {
+  local folder=$1 keep=$2 name=$3
+  [ -n "$keep" ] || return 0
+  mkdir -p "$keep"
+  rm -rf "${keep:?}/$name"
+  cp -r "$folder" "$keep/$name"
+}

@@ -164,11 +164,7 @@ for attempt in $(seq "$attempts"); do
     echo "$mode: $games games against $opponent, all legal and ended normally (attempt $attempt)"
     exit 0
   fi
-  if [ -n "$keep" ]; then
-    mkdir -p "$keep"
-    rm -rf "$keep/attempt-$attempt"
-    cp -r "$folder" "$keep/attempt-$attempt"
-  fi
+  keep_attempt "$folder" "$keep" "attempt-$attempt"
   if ((status == 1)); then
     echo "FAIL: a fault of the engine in attempt $attempt${keep:+ (kept in $keep/attempt-$attempt)}"
     tail -n 30 "$folder/xboard.debug" 2>/dev/null | sed 's/^/  /'
