@@ -2,8 +2,38 @@
 
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 size_t roundUp(size_t bytes, size_t grain) { return (bytes + grain - 1) / grain * grain; }
+
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// On Linux the large blocks are cut from chunks aligned to the huge page and
+// marked for huge pages: the system then maps a growing tree 2 MiB at a time
+// instead of 4 KiB at a time, one page fault where there were 512. A chunk is
+// only address space until its blocks are written.
+constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
+constexpr size_t CHUNK_BYTES = size_t(32) << 20;
+char* chunkCursor = nullptr;
+char* chunkLimit = nullptr;
+
+void* newSystemBlock(size_t blockBytes) {
+  if (static_cast<size_t>(chunkLimit - chunkCursor) < blockBytes) {
+    void* chunk = std::aligned_alloc(HUGE_PAGE_BYTES, CHUNK_BYTES);
+    if (chunk == nullptr) return std::malloc(blockBytes);
+    madvise(chunk, CHUNK_BYTES, MADV_HUGEPAGE); // only a hint: without it, small pages
+    chunkCursor = static_cast<char*>(chunk);
+    chunkLimit = chunkCursor + CHUNK_BYTES;
+  }
+  void* block = chunkCursor;
+  chunkCursor += blockBytes;
+  return block;
+}
+#else
+void* newSystemBlock(size_t blockBytes) { return std::malloc(blockBytes); }
+#endif
 
 // Large blocks that trees gave back, kept for the trees that follow.
 // Handing gigabytes back to the system costs time per page, more than the
@@ -52,7 +82,7 @@ void* NodePool::carve(size_t bytes) {
     const size_t blockBytes = BLOCK_BYTES;
     if (reserved + blockBytes > cap) return nullptr;
     void* memory = takeCachedBlock();
-    if (memory == nullptr) memory = std::malloc(blockBytes);
+    if (memory == nullptr) memory = newSystemBlock(blockBytes);
     Block* block = static_cast<Block*>(memory);
     if (block == nullptr) return nullptr;
     block->next = blocks;
