@@ -28,6 +28,23 @@ constexpr CastlingRule CASTLING[2][2] = {
 };
 } // namespace legal_detail
 
+namespace legal_detail {
+// Whether a piece of the other colour attacks `square`, where colour is the
+// side standing on it: the yes or no of ChessBoard::isCheck without its
+// grading, for the callers that need only that.
+inline bool isAttacked(const ChessBoard& b, uint8_t colour, int square, uint64_t occupied) {
+  const uint64_t* e = &b.boards[(1 - colour) * 6];
+  if (e[KNIGHT] & KNIGHT_MOVES[square]) return true;
+  if ((e[BISHOP] | e[QUEEN]) & sliding::bishopAttacks(square, occupied)) return true;
+  if ((e[ROOK] | e[QUEEN]) & sliding::rookAttacks(square, occupied)) return true;
+  if (e[PAWN] & enemyPawnOrigins(colour, square)) return true;
+  return (e[KING] & KING_MOVES[square]) != 0;
+}
+inline bool isAttacked(const ChessBoard& b, uint8_t colour, int square) {
+  return isAttacked(b, colour, square, b.getAllBoard());
+}
+} // namespace legal_detail
+
 // Whether colour may castle on that side in b; if so, writes the castled
 // position to `after`.
 inline bool castledPosition(const ChessBoard& b, uint8_t colour, bool kingSide, ChessBoard& after) {
@@ -39,9 +56,10 @@ inline bool castledPosition(const ChessBoard& b, uint8_t colour, bool kingSide, 
   const legal_detail::CastlingRule& rule = legal_detail::CASTLING[colour][kingSide ? 1 : 0];
   if (f & rule.rookFlag) return false;
   if (!(b.board(colour, ROOK) & bit(rule.rookFrom))) return false;
-  if (b.getAllBoard() & rule.mustBeEmpty) return false;
+  const uint64_t occupied = b.getAllBoard();
+  if (occupied & rule.mustBeEmpty) return false;
   for (int square : rule.safe)
-    if (b.isCheck(colour, square)) return false;
+    if (legal_detail::isAttacked(b, colour, square, occupied)) return false;
 
   after = b;
   after.board(colour, KING) = bit(rule.kingTo);
@@ -68,6 +86,101 @@ inline uint64_t pieceTargets(int from, uint8_t piece, uint64_t occupied, uint64_
     return KING_MOVES[from] & ~own;
   }
 }
+
+// The squares a pawn of each colour captures on, by origin: the diagonal
+// steps of getPieceMoves, none from the last rank.
+struct PawnCaptureTable {
+  uint64_t at[2][64];
+};
+inline constexpr PawnCaptureTable makePawnCaptures() {
+  PawnCaptureTable t{};
+  for (int square = 0; square < 64; ++square) {
+    const int rank = square / 8, file = square % 8;
+    if (rank <= 6) {
+      if (file <= 6) t.at[WHITE][square] |= 1ULL << (square + 9);
+      if (file >= 1) t.at[WHITE][square] |= 1ULL << (square + 7);
+    }
+    if (rank >= 1) {
+      if (file <= 6) t.at[BLACK][square] |= 1ULL << (square - 7);
+      if (file >= 1) t.at[BLACK][square] |= 1ULL << (square - 9);
+    }
+  }
+  return t;
+}
+inline constexpr PawnCaptureTable PAWN_CAPTURES = makePawnCaptures();
+
+// Own pieces that stand alone between the king and an enemy slider that
+// moves along that line: the only pieces whose move could expose the king.
+inline uint64_t pinnedPieces(const ChessBoard& b, uint8_t colour, int king, uint64_t occupied,
+                             uint64_t own) {
+  const uint64_t* e = &b.boards[(1 - colour) * 6];
+  const uint64_t straight = e[ROOK] | e[QUEEN], diagonal = e[BISHOP] | e[QUEEN];
+  struct Line {
+    const uint64_t* rays;
+    bool upward;
+    uint64_t sliders;
+  };
+  const Line lines[8] = {{ROOK_NORTH, true, straight},  {ROOK_EAST, true, straight},
+                         {ROOK_SOUTH, false, straight}, {ROOK_VEST, false, straight},
+                         {BISHOP_NE, true, diagonal},   {BISHOP_NV, true, diagonal},
+                         {BISHOP_SE, false, diagonal},  {BISHOP_SV, false, diagonal}};
+  uint64_t pinned = 0;
+  for (const Line& line : lines) {
+    const uint64_t ray = line.rays[king];
+    if (!(ray & line.sliders)) continue;
+    uint64_t blockers = ray & occupied;
+    const auto nearest = [&](uint64_t set) {
+      return line.upward ? set & (0 - set) : 1ULL << Tools::highestBit(set);
+    };
+    const uint64_t first = nearest(blockers);
+    if (!(first & own)) continue;
+    blockers &= ~first;
+    if (blockers && (nearest(blockers) & line.sliders)) pinned |= first;
+  }
+  return pinned;
+}
+
+// What a legal move enumeration works out once per position.
+struct MoveContext {
+  int king;
+  uint64_t own, enemy, occupied;
+  // Origins whose moves must be tested for leaving the king attacked. With
+  // a single king, not in check, only pinned pieces (and the king itself,
+  // tested apart); otherwise (in check, or no king or several: positions
+  // that only a hand-made FEN gives) every piece on a line through the king
+  // square, or every piece at all when in check.
+  uint64_t mustTest;
+};
+
+inline MoveContext moveContext(const ChessBoard& b, uint8_t colour) {
+  MoveContext c;
+  c.king = b.kingSquare(colour);
+  c.enemy = b.getAllBoardOf(1 - colour);
+  c.own = b.getAllBoardOf(colour);
+  c.occupied = c.own | c.enemy;
+  const uint64_t kings = b.board(colour, KING);
+  if (isAttacked(b, colour, c.king, c.occupied)) {
+    c.mustTest = ~0ULL;
+  } else if (kings != 0 && (kings & (kings - 1)) == 0) {
+    c.mustTest = pinnedPieces(b, colour, c.king, c.occupied, c.own);
+  } else {
+    const int k = c.king;
+    c.mustTest = ROOK_NORTH[k] | ROOK_SOUTH[k] | ROOK_EAST[k] | ROOK_VEST[k] | BISHOP_NE[k] |
+                 BISHOP_NV[k] | BISHOP_SE[k] | BISHOP_SV[k];
+  }
+  return c;
+}
+
+template <bool capturesOnly>
+inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, uint8_t piece,
+                          uint8_t colour) {
+  if (piece == PAWN) {
+    if (capturesOnly) return PAWN_CAPTURES.at[colour][from] & c.enemy;
+    return b.getPieceMoves(from, piece, colour);
+  }
+  const uint64_t targets = pieceTargets(from, piece, c.occupied, c.own);
+  return capturesOnly ? targets & c.enemy : targets;
+}
 } // namespace legal_detail
 
 // Calls visit(from, to, piece, after) for every legal move of colour in b;
@@ -75,30 +188,19 @@ inline uint64_t pieceTargets(int from, uint8_t piece, uint64_t occupied, uint64_
 // `visit` returns false to stop the enumeration early.
 template <bool capturesOnly, class Visit>
 inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit) {
-  int king = b.kingSquare(colour);
-  const uint64_t enemy = b.getAllBoardOf(1 - colour);
-  const uint64_t own = b.getAllBoardOf(colour);
-  const uint64_t occupied = own | enemy;
-  // A piece that stands on no line through its own king, moved while the
-  // king is not attacked, cannot expose it: only those moves skip the test.
-  const bool inCheck = b.isCheck(colour, king) != 0;
-  const uint64_t kingLines = ROOK_NORTH[king] | ROOK_SOUTH[king] | ROOK_EAST[king] |
-                             ROOK_VEST[king] | BISHOP_NE[king] | BISHOP_NV[king] | BISHOP_SE[king] |
-                             BISHOP_SV[king];
+  legal_detail::MoveContext c = legal_detail::moveContext(b, colour);
   ChessBoard scratch;
   for (uint8_t piece = PAWN; piece <= KING; ++piece) {
     for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
       const int from = Tools::bitScan(pieces);
-      uint64_t targets = piece == PAWN ? b.getPieceMoves(from, piece, colour)
-                                       : legal_detail::pieceTargets(from, piece, occupied, own);
-      if (capturesOnly) targets &= enemy;
+      uint64_t targets = legal_detail::targetsOf<capturesOnly>(b, c, from, piece, colour);
+      const bool mayExpose = piece == KING || (c.mustTest >> from & 1);
       for (; targets; targets &= targets - 1) {
         const int to = Tools::bitScan(targets);
         scratch = b;
         scratch.doMove(from, to, piece, colour);
-        if (piece == KING) king = to;
-        const bool mayExpose = piece == KING || inCheck || (kingLines >> from & 1);
-        if (mayExpose && scratch.isCheck(colour, king)) continue;
+        if (piece == KING) c.king = to;
+        if (mayExpose && legal_detail::isAttacked(scratch, colour, c.king)) continue;
         if (!visit(from, to, piece, static_cast<const ChessBoard&>(scratch))) return;
       }
     }
@@ -114,13 +216,43 @@ inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit)
   }
 }
 
+// The number of moves forEachLegalMove<false> visits, without making the
+// moves that cannot leave the king attacked.
+inline uint64_t countLegalMoves(const ChessBoard& b, uint8_t colour) {
+  legal_detail::MoveContext c = legal_detail::moveContext(b, colour);
+  uint64_t count = 0;
+  ChessBoard scratch;
+  for (uint8_t piece = PAWN; piece <= KING; ++piece) {
+    for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
+      const int from = Tools::bitScan(pieces);
+      uint64_t targets = legal_detail::targetsOf<false>(b, c, from, piece, colour);
+      if (piece != KING && !(c.mustTest >> from & 1)) {
+        count += static_cast<uint64_t>(Tools::popCount(targets));
+        continue;
+      }
+      for (; targets; targets &= targets - 1) {
+        const int to = Tools::bitScan(targets);
+        scratch = b;
+        scratch.doMove(from, to, piece, colour);
+        if (piece == KING) c.king = to;
+        if (!legal_detail::isAttacked(scratch, colour, c.king)) ++count;
+      }
+    }
+  }
+  constexpr bool BOTH_SIDES[2] = {false, true};
+  for (bool kingSide : BOTH_SIDES) count += castledPosition(b, colour, kingSide, scratch);
+  return count;
+}
+
 // The leaves of the legal-move tree of colour in b, `depth` plies deep (1 for
 // depth 0): the engine's own perft, for the developer tool and the benchmark.
+// The last ply is counted, not made.
 inline uint64_t perft(const ChessBoard& b, uint8_t colour, int depth) {
   if (depth == 0) return 1;
+  if (depth == 1) return countLegalMoves(b, colour);
   uint64_t leaves = 0;
   forEachLegalMove<false>(b, colour, [&](int, int, uint8_t, const ChessBoard& after) {
-    leaves += depth == 1 ? 1 : perft(after, static_cast<uint8_t>(1 - colour), depth - 1);
+    leaves += perft(after, static_cast<uint8_t>(1 - colour), depth - 1);
     return true;
   });
   return leaves;

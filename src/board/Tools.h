@@ -1,5 +1,12 @@
-// Bit tools: the De Bruijn bit scan, the other bit counts and scans, and the
-// bitboard dump of the debug log.
+// Bit tools: the bit scans, the population count and the bitboard dump of
+// the debug log.
+//
+// Each has a portable form, kept and tested on every build. The bit scan
+// uses the compiler's trailing-zero count where there is one (bsf is in
+// every x86 processor, 32- and 64-bit alike); the population count uses the
+// processor's instruction only when the build asks for it (-mpopcnt, the
+// VORNKEL_POPCNT option of a Linux build), never in the Windows programs,
+// which must run on any x86.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +16,28 @@
 class Tools {
 public:
   // Index of the lowest set bit; 0 for the empty board (as for a1).
-  static int32_t bitScan(uint64_t b) { return magictable[((b & (0 - b)) * magic) >> 58]; }
+  static int32_t bitScan(uint64_t b) {
+#if defined(__GNUC__) || defined(__clang__)
+    return b != 0 ? __builtin_ctzll(b) : 0;
+#else
+    return bitScanPortable(b);
+#endif
+  }
+  // The De Bruijn multiplication: the same answers on any processor.
+  static int32_t bitScanPortable(uint64_t b) { return magictable[((b & (0 - b)) * magic) >> 58]; }
   // bitScan's answer for a non-empty set, by the processor's own instruction.
   static int32_t lowestBit(uint64_t b) { return __builtin_ctzll(b); }
   // Index of the highest set bit of a non-empty set.
   static int32_t highestBit(uint64_t b) { return 63 - __builtin_clzll(b); }
   // Number of set bits.
   static int32_t popCount(uint64_t b) {
+#if defined(__POPCNT__)
+    return __builtin_popcountll(b);
+#else
+    return popCountPortable(b);
+#endif
+  }
+  static int32_t popCountPortable(uint64_t b) {
     b = b - ((b >> 1) & 0x5555555555555555ULL);
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
     b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;

@@ -119,3 +119,26 @@ TEST(PrintBitBoard, DrawsRanksFromTheEighth) {
   expected += " 1  .  .  .  .  .  .  . \n\n";
   EXPECT_EQ(log.text(), expected);
 }
+
+// The counts and scans the build uses (the processor's, where it has them)
+// and the portable ones give the same answers.
+TEST(BitTools, BuildAndPortableFormsAgree) {
+  uint64_t x = 0x9E3779B97F4A7C15ULL;
+  const uint64_t fixed[] = {0, 1, 0x8000000000000000ULL, ~0ULL, 0xA5A5A5A5A5A5A5A5ULL};
+  auto naiveCount = [](uint64_t b) {
+    int32_t n = 0;
+    for (int i = 0; i < 64; ++i) n += (b >> i) & 1;
+    return n;
+  };
+  auto check = [&](uint64_t b) {
+    EXPECT_EQ(Tools::popCount(b), naiveCount(b)) << std::hex << b;
+    EXPECT_EQ(Tools::popCountPortable(b), naiveCount(b)) << std::hex << b;
+    EXPECT_EQ(Tools::bitScan(b), Tools::bitScanPortable(b)) << std::hex << b;
+  };
+  for (uint64_t b : fixed) check(b);
+  for (int i = 0; i < 10000; ++i) {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    check(x);
+    check(x & (x >> 5) & (x >> 11)); // sparse sets
+  }
+}
