@@ -5,11 +5,12 @@
 #include "book/Book.h"
 #include "book/BookLines.h"
 #include "platform/Platform.h"
+#include "platform/Random.h"
 
 namespace book {
 
 int clockAndRand() {
-  const int64_t value = platform::clockMs() + std::rand() % 9999;
+  const int64_t value = platform::clockMs() + platform::drawRandom() % 9999;
   return static_cast<int>(value & 0x7FFFFFFF); // the low bits are what counts
 }
 

@@ -5,12 +5,13 @@
 #include <ctime>
 
 #include "driver/Game.h"
+#include "platform/Random.h"
 #include "protocol/Xboard.h"
 
 int main(int, char**) {
   // Front ends send interrupts to engines; this one plays on through them.
   std::signal(SIGINT, SIG_IGN);
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  platform::seedRandom(static_cast<unsigned>(std::time(nullptr)));
   xboard.initialize();
   joc.play();
   return 0;

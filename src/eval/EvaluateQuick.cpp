@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "board/ChessBoard.h"
+#include "platform/Random.h"
 
 int32_t ChessBoard::materialAndSquares(uint8_t colour) const {
   int32_t score = 0;
@@ -18,5 +19,5 @@ int32_t ChessBoard::materialAndSquares(uint8_t colour) const {
 }
 
 int32_t ChessBoard::evaluateQuick(uint8_t colour) const {
-  return materialAndSquares(colour) + std::rand() % 3;
+  return materialAndSquares(colour) + platform::drawRandom() % 3;
 }

@@ -10,6 +10,7 @@
 #include "board/Tools.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
+#include "platform/Random.h"
 #include "search/Mind.h"
 
 unsigned char pieseImplementate[] = {KNIGHT, PAWN, BISHOP, QUEEN, ROOK};
@@ -77,7 +78,7 @@ int collectMovablePieces(uint8_t kind, int (&squares)[MAX_MOVABLE_PIECES]) {
 // draws run out.
 int drawPieceWithTargets(uint8_t kind, const int* squares, int count) {
   for (int draw = 1; draw <= MAX_DRAWS; ++draw) {
-    const int index = std::rand() % count;
+    const int index = platform::drawRandom() % count;
     if (draw == MAX_DRAWS) return -1;
     if (joc.currentBoard.getPieceMoves(squares[index], kind, ownColour()) != 0) return index;
   }
@@ -197,7 +198,7 @@ unsigned char escapeWithKing(int king, int* move) {
 
 unsigned char Mind::getPiece() {
   for (int draw = 1; draw <= MAX_DRAWS; ++draw) {
-    const unsigned char kind = pieseImplementate[std::rand() % nrPieseImplementate];
+    const unsigned char kind = pieseImplementate[platform::drawRandom() % nrPieseImplementate];
     if (draw == MAX_DRAWS) return NO_PIECE;
     if (ownPieces(kind) != 0) return kind;
   }
@@ -216,7 +217,7 @@ unsigned char Mind::getPieceMove(unsigned char kind, int* move) {
   Tools::printBitBoard(targetSet);
   int targets[MAX_TARGETS];
   const int targetCount = collectTargets(targetSet, targets);
-  writeMove(move, squares[chosen], targets[std::rand() % targetCount]);
+  writeMove(move, squares[chosen], targets[platform::drawRandom() % targetCount]);
   return kind;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "board/LegalMoves.h"
+#include "platform/Random.h"
 
 namespace {
 constexpr uint16_t GROWTH = 15;
@@ -117,7 +118,7 @@ bool MoveTree::stageChild(mnod* node, const ChessBoard& position, int32_t key, i
   child->from = static_cast<int8_t>(from);
   child->to = static_cast<int8_t>(to);
   child->piece = piece;
-  placeChild(node, child, static_cast<uint16_t>(key + std::rand() % 3));
+  placeChild(node, child, static_cast<uint16_t>(key + platform::drawRandom() % 3));
   return true;
 }
 

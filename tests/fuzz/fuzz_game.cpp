@@ -26,6 +26,7 @@
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
+#include "platform/Random.h"
 #include "protocol/Xboard.h"
 
 namespace {
@@ -141,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer_input::start(data + 1, size - 1);
   moveLines = 0;
   resetGame();
-  std::srand(data[0]);
+  platform::seedRandom(data[0]);
   int status = -1;
   try {
     xboard.initialize();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Random.h"
 
 namespace {
 
@@ -143,12 +144,12 @@ TEST(EvaluateBoard, MirroredPositionScoresTheSame) {
 TEST(EvaluateBoard, DrawsNoRandomNumberAndKeepsThePosition) {
   const ChessBoard before =
       boardOf("r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq -");
-  std::srand(7);
-  const int expectedDraw = std::rand();
-  std::srand(7);
+  platform::seedRandom(7);
+  const int expectedDraw = platform::drawRandom();
+  platform::seedRandom(7);
   const ChessBoard b = before;
   const int32_t first = b.evaluateBoard(WHITE);
-  EXPECT_EQ(std::rand(), expectedDraw);
+  EXPECT_EQ(platform::drawRandom(), expectedDraw);
   EXPECT_EQ(b.evaluateBoard(WHITE), first);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(b.boards[i], before.boards[i]);
   EXPECT_EQ(b.getFlags(), before.getFlags());

@@ -1,5 +1,6 @@
 // The quick evaluation and the piece-square tables.
 #include "TestSupport.h"
+#include "platform/Random.h"
 
 TEST(PieceSquareTables, BlackIsWhiteWithRanksReversed) {
   const int8_t* white[] = {WHITE_PAWN_VAL,  WHITE_KNIGHT_VAL, WHITE_BISHOP_VAL,
@@ -21,7 +22,7 @@ TEST(PieceSquareTables, BlackIsWhiteWithRanksReversed) {
 }
 
 TEST(EvaluateQuick, StartPositionAndOneMove) {
-  std::srand(7);
+  platform::seedRandom(7);
   const ChessBoard start = startBoard();
   EXPECT_EQ(start.materialAndSquares(WHITE), 0);
   ChessBoard e4 = start;
@@ -53,7 +54,7 @@ TEST(EvaluateQuick, RemovingTheEnemyKing) {
 }
 
 TEST(EvaluateQuick, RandomTermIsZeroToTwoAndAllValuesOccur) {
-  std::srand(11);
+  platform::seedRandom(11);
   const ChessBoard start = startBoard();
   bool seen[3] = {false, false, false};
   for (int i = 0; i < 300; ++i) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fallback_support.h"
+#include "platform/Random.h"
 
 using namespace fallback_test;
 
@@ -94,10 +95,10 @@ TEST(FallbackLegality, RandomMoverGivesLegalMoves) {
     SCOPED_TRACE(sample.name + (sample.colour == WHITE ? " white" : " black"));
     PositionInJoc position(sample.board, sample.colour);
     for (unsigned seed = 1; seed <= 6; ++seed) {
-      std::srand(seed);
+      platform::seedRandom(seed);
       expectLegal(sample, pick([](int* m) { return mind.getMove(m); }), "getMove");
       for (unsigned char kind : {PAWN, KNIGHT, BISHOP, QUEEN, ROOK}) {
-        std::srand(seed * 31 + kind);
+        platform::seedRandom(seed * 31 + kind);
         const Move move = pick([kind](int* m) { return mind.getPieceMove(kind, m); });
         if (move.piece != NO_PIECE) {
           EXPECT_EQ(move.piece, kind);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fallback_support.h"
+#include "platform/Random.h"
 
 using namespace fallback_test;
 
@@ -27,7 +28,7 @@ unsigned kindsOf(std::initializer_list<unsigned> kinds) {
 // here on, for a side that owns the kinds in `owned`.
 Prediction predictPiece(unsigned owned) {
   for (int draw = 1;; ++draw) {
-    const unsigned kind = KIND_TABLE[std::rand() % 5];
+    const unsigned kind = KIND_TABLE[platform::drawRandom() % 5];
     if (draw == 30) return {{-100, -100, NONE}, draw};
     if (owned & (1u << kind)) return {{-100, -100, kind}, draw};
   }
@@ -38,13 +39,13 @@ Prediction predictPieceMove(const ChessBoard& board, uint8_t colour, unsigned ki
                             const std::vector<int>& movable) {
   if (movable.empty()) return {NO_MOVE, 0};
   for (int draw = 1;; ++draw) {
-    const int from = movable[std::rand() % static_cast<int>(movable.size())];
+    const int from = movable[platform::drawRandom() % static_cast<int>(movable.size())];
     if (draw == 30) return {NO_MOVE, draw};
     uint64_t targets = board.getPieceMoves(from, static_cast<uint8_t>(kind), colour);
     if (targets == 0) continue;
     std::vector<int> list;
     for (; targets != 0; targets &= targets - 1) list.push_back(Tools::bitScan(targets));
-    const int to = list[std::rand() % static_cast<int>(list.size())];
+    const int to = list[platform::drawRandom() % static_cast<int>(list.size())];
     return {{from, to, kind}, draw + 1};
   }
 }
@@ -59,10 +60,10 @@ std::vector<int> squaresNamed(std::initializer_list<const char*> names) {
 // the 30th is `hit`; 0 if none is found.
 unsigned seedHittingOnlyAtThirtiethDraw(int modulus, int hit) {
   for (unsigned seed = 1; seed < 2000000; ++seed) {
-    std::srand(seed);
+    platform::seedRandom(seed);
     int draw = 1;
-    while (draw < 30 && std::rand() % modulus != hit) ++draw;
-    if (draw == 30 && std::rand() % modulus == hit) return seed;
+    while (draw < 30 && platform::drawRandom() % modulus != hit) ++draw;
+    if (draw == 30 && platform::drawRandom() % modulus == hit) return seed;
   }
   return 0;
 }
@@ -93,7 +94,7 @@ TEST(FallbackGetPiece, ReturnsTheFirstOwnedKindWithinTwentyNineDrawsOrNone) {
       SCOPED_TRACE(seed);
       unsigned kind = 0;
       const int taken = drawsTakenBy(seed, 40, [&] { kind = picker.getPiece(); });
-      std::srand(seed);
+      platform::seedRandom(seed);
       const Prediction expected = predictPiece(row.kind);
       ASSERT_EQ(kind, expected.move.piece);
       ASSERT_EQ(taken, expected.draws);
@@ -107,7 +108,7 @@ TEST(FallbackGetPiece, TheThirtiethDrawIsNotTested) {
   ASSERT_NE(seed, 0u);
   PositionInJoc position("4k3/8/8/8/8/8/PPP5/4K3 w - - 0 1", WHITE);
   Mind& picker = mind;
-  std::srand(seed);
+  platform::seedRandom(seed);
   EXPECT_EQ(picker.getPiece(), NO_PIECE);
 }
 
@@ -150,7 +151,7 @@ TEST(FallbackGetPieceMove, DrawsAMovablePieceThenOneOfItsTargets) {
           return picker.getPieceMove(static_cast<unsigned char>(row.kind), move);
         });
       });
-      std::srand(seed);
+      platform::seedRandom(seed);
       const Prediction expected =
           predictPieceMove(joc.currentBoard, row.colour, row.kind, row.movable);
       ASSERT_EQ(actual, expected.move);
@@ -204,7 +205,7 @@ TEST(FallbackGetPieceMove, TheThirtiethDrawIsNotTested) {
   ASSERT_NE(seed, 0u);
   PositionInJoc position("7k/8/8/8/8/BBBBBBB1/PPPPPPPP/4K3 w - - 0 1", WHITE);
   Mind& picker = mind;
-  std::srand(seed);
+  platform::seedRandom(seed);
   EXPECT_EQ(pick([&](int* move) { return picker.getPieceMove(PAWN, move); }), NO_MOVE);
 }
 
@@ -212,7 +213,7 @@ TEST(FallbackGetPieceMove, LogsTheKindAndTheTargetsOfTheChosenPiece) {
   PositionInJoc position("4k3/8/8/8/8/8/8/1N2K1N1 w - - 0 1", WHITE);
   Mind& picker = mind;
   LogCapture log;
-  std::srand(11);
+  platform::seedRandom(11);
   const Move move = pick([&](int* m) { return picker.getPieceMove(KNIGHT, m); });
   ASSERT_EQ(move.piece, KNIGHT);
   const uint64_t targets = joc.currentBoard.getPieceMoves(move.from, KNIGHT, WHITE);
@@ -244,7 +245,7 @@ TEST(FallbackGetMove, OnlyAPinnedKnightLeavesTheKingToTheLastResort) {
     Move actual = NO_MOVE;
     const int taken = drawsTakenBy(
         seed, 7000, [&] { actual = pick([&](int* move) { return picker.getMove(move); }); });
-    std::srand(seed);
+    platform::seedRandom(seed);
     int expectedDraws = 0;
     for (int call = 0; call < 202; ++call) expectedDraws += predictPiece(kindsOf({KNIGHT})).draws;
     EXPECT_EQ(actual, (Move{at("e1"), at("d1"), KING}));
@@ -276,7 +277,7 @@ TEST(FallbackGetMove, TakesTheFirstMoveThePiecePickersAgreeOn) {
     Move actual = NO_MOVE;
     const int taken = drawsTakenBy(
         seed, 200, [&] { actual = pick([&](int* move) { return picker.getMove(move); }); });
-    std::srand(seed);
+    platform::seedRandom(seed);
     const Prediction expected =
         predictKnightsOnlyMove(joc.currentBoard, WHITE, squaresNamed({"b1", "g1"}));
     ASSERT_EQ(actual, expected.move);

@@ -22,6 +22,7 @@
 #include "board/Tools.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
+#include "platform/Random.h"
 #include "search/Mind.h"
 
 namespace fallback_test {
@@ -74,20 +75,20 @@ inline std::string dumpOf(uint64_t set) {
 
 // The values rand() gives after srand(seed), from the index-th on.
 inline std::vector<int> randValues(unsigned seed, int index, int count) {
-  std::srand(seed);
-  for (int i = 0; i < index; ++i) std::rand();
+  platform::seedRandom(seed);
+  for (int i = 0; i < index; ++i) platform::drawRandom();
   std::vector<int> values;
-  for (int i = 0; i < count; ++i) values.push_back(std::rand());
+  for (int i = 0; i < count; ++i) values.push_back(platform::drawRandom());
   return values;
 }
 
 // Runs `call` after srand(seed) and tells how many values of rand() it drew
 // (up to `limit`), by matching the values that follow.
 template <class Call> int drawsTakenBy(unsigned seed, int limit, Call&& call) {
-  std::srand(seed);
+  platform::seedRandom(seed);
   call();
   std::vector<int> next;
-  for (int i = 0; i < 4; ++i) next.push_back(std::rand());
+  for (int i = 0; i < 4; ++i) next.push_back(platform::drawRandom());
   const std::vector<int> sequence = randValues(seed, 0, limit + 4);
   for (int taken = 0; taken <= limit; ++taken)
     if (std::equal(next.begin(), next.end(), sequence.begin() + taken)) return taken;

@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "board/LegalMoves.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 
 namespace {
@@ -50,7 +51,7 @@ TEST(MoveTree, CreareNodSetsItsMembers) {
 }
 
 TEST(MoveTree, ChildArrayGrowsByFifteen) {
-  std::srand(1);
+  platform::seedRandom(1);
   MoveTree tree;
   mnod* root = rootOf(tree, startBoard());
   const uint16_t expected[] = {1,  16, 16, 16, 16, 16, 16, 16, 16,
@@ -64,7 +65,7 @@ TEST(MoveTree, ChildArrayGrowsByFifteen) {
 }
 
 TEST(MoveTree, ChildrenSortedStableByUnsignedKey) {
-  std::srand(3);
+  platform::seedRandom(3);
   MoveTree tree;
   mnod* root = rootOf(tree, startBoard());
   // keys: pawns * 100 + table (+0..2); a negative key sorts last as unsigned
@@ -98,7 +99,7 @@ TEST(MoveTree, EqualKeysGoAfterExistingOnes) {
   mnod* root = rootOf(tree, startBoard());
   std::vector<mnod*> added;
   for (int i = 0; i < 40; ++i) {
-    std::srand(5); // the same random draw: equal keys every time
+    platform::seedRandom(5); // the same random draw: equal keys every time
     added.push_back(childWithKey(tree, root, 1, WHITE));
   }
   for (int i = 0; i < 40; ++i) EXPECT_EQ(root->children[i], added[i]);
@@ -153,7 +154,7 @@ TEST(MoveTree, ExpansionMatchesTheLegalMoves) {
 }
 
 TEST(MoveTree, OrdinaryKeysAreTheParentsValueAndCastlingTheCastledOne) {
-  std::srand(9);
+  platform::seedRandom(9);
   const ChessBoard b = boardOf("r3k2r/8/8/8/8/8/8/R3K2R w KQkq -");
   MoveTree tree;
   mnod* root = rootOf(tree, b);
@@ -241,7 +242,7 @@ TEST(MoveTree, KingMovesIntoCheckAreDropped) {
 }
 
 TEST(MoveTree, EliberareNodAndDispose) {
-  std::srand(2);
+  platform::seedRandom(2);
   MoveTree tree;
   mnod* root = rootOf(tree, startBoard());
   tree.creareNivelTree(root, WHITE);

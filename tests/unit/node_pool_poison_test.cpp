@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 #include "search/NodePool.h"
 
@@ -37,7 +38,7 @@ bool anyPoisoned(const void* memory, size_t bytes) {
 
 // A tree of the start position two plies deep; `kept` is a node of ply 2.
 mnod* twoPlyTree(MoveTree& tree, mnod** kept) {
-  std::srand(7);
+  platform::seedRandom(7);
   mnod* root = tree.creareNod();
   root->board = startBoard();
   tree.root = root;

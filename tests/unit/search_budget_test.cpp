@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "driver/Game.h"
+#include "platform/Random.h"
 #include "search/Mind.h"
 #include "search/TimeBudget.h"
 
@@ -62,7 +63,7 @@ TEST(MindGetSanNegaMax, EmptyClockPlaysChildZeroAndLogsEveryStep) {
   joc.opponentTime = 1234;
   joc.moveCount = 3;
   joc.pastFirstControl = false;
-  std::srand(11);
+  platform::seedRandom(11);
   LogCapture log;
   const std::string san = take(mind.getSanNegaMax());
   const std::string text = log.text();
@@ -102,7 +103,7 @@ TEST(MindGetSanNegaMax, FirstLinesCarryClockAndShare) {
   joc.opponentTime = 25000;
   joc.moveCount = 10;
   joc.pastFirstControl = false;
-  std::srand(3);
+  platform::seedRandom(3);
   LogCapture log;
   take(mind.getSanNegaMax());
   const std::string text = log.text();

@@ -1,6 +1,7 @@
 // The capture search below the horizon: captures only, two plies and no
 // further, no stand-pat, the static score where no capture is left.
 #include "TestSupport.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(CaptureSearch, FollowsTwoPliesAndNoStandPat) {
   const ChessBoard queenTaken =
       after(after(start, "d2", "d5", QUEEN, WHITE), "e6", "d5", PAWN, BLACK);
   const ChessBoard rookBack = after(queenTaken, "d1", "d5", ROOK, WHITE);
-  std::srand(1);
+  platform::seedRandom(1);
   MoveTree tree;
   mnod* root = rootWith(tree, start);
   const int32_t value = tree.quesenceSearch(root, -BOUND, BOUND, WHITE, 2);
@@ -49,7 +50,7 @@ TEST(CaptureSearch, DepthOneAndZero) {
   const ChessBoard start = boardOf(EXCHANGE);
   const ChessBoard queenGone = after(start, "d2", "d5", QUEEN, WHITE);
   const ChessBoard queenTaken = after(queenGone, "e6", "d5", PAWN, BLACK);
-  std::srand(1);
+  platform::seedRandom(1);
   MoveTree tree;
   mnod* node = rootWith(tree, queenGone);
   EXPECT_EQ(tree.quesenceSearch(node, -BOUND, BOUND, BLACK, 1), -queenTaken.evaluateBoard(WHITE));
@@ -78,7 +79,7 @@ TEST(CaptureSearch, NoCaptureScoresStatically) {
 // Only captures are made: a node expanded here holds no quiet move.
 TEST(CaptureSearch, ExpandsCapturesOnly) {
   const ChessBoard b = boardOf("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
-  std::srand(4);
+  platform::seedRandom(4);
   MoveTree tree;
   mnod* root = rootWith(tree, b);
   tree.quesenceSearch(root, -BOUND, BOUND, WHITE, 2);

@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "driver/Game.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 
 namespace {
@@ -29,7 +30,7 @@ Outcome searchPosition(const char* fen, unsigned seed, int64_t budget, int final
   EXPECT_TRUE(parseFen(fen, position, error)) << error;
   joc.currentBoard = position.board;
   joc.gameColor = position.sideToMove;
-  std::srand(seed);
+  platform::seedRandom(seed);
   Outcome outcome;
   MoveTree tree(cap);
   tree.finalLevel = finalLevel;
@@ -168,7 +169,7 @@ TEST(SearchChoice, SameSeedSameSearch) {
   for (int run = 0; run < 2; ++run) {
     joc.currentBoard = boardOf(fen);
     joc.gameColor = BLACK;
-    std::srand(42);
+    platform::seedRandom(42);
     LogCapture log;
     MoveTree tree;
     moves[run] = take(tree.IterativeDeepening(AMPLE_MS));

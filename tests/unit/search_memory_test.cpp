@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "board/LegalMoves.h"
 #include "driver/Game.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 
 namespace {
@@ -68,7 +69,7 @@ Searched searchToLevelFive(const char* fen, size_t cap) {
         s.legal.insert(take(position.board.getSANofMove(position.sideToMove, from, to, piece)));
         return true;
       });
-  std::srand(3);
+  platform::seedRandom(3);
   s.residentKnown = resetPeakResident();
   const size_t before = statusBytes("VmRSS");
   {

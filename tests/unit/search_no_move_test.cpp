@@ -10,6 +10,7 @@
 #include "board/LegalMoves.h"
 #include "driver/Game.h"
 #include "platform/Platform.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -129,7 +130,7 @@ TEST(SearchNoMove, TheWinningSideDoesNotStalemate) {
   for (unsigned seed = 1; seed <= 16; ++seed) {
     joc.currentBoard = boardOf(fen);
     joc.gameColor = WHITE;
-    std::srand(seed);
+    platform::seedRandom(seed);
     MoveTree tree;
     tree.finalLevel = 4;
     const std::string san = take(tree.IterativeDeepening(AMPLE_MS));

@@ -7,6 +7,7 @@
 
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 
 namespace {
@@ -49,7 +50,7 @@ FenPosition load(const char* fen) {
 } // namespace
 
 int main() {
-  std::srand(1);
+  platform::seedRandom(1);
   std::printf("%-24s %6s %12s %10s %14s\n", "perft", "depth", "leaves", "ms", "leaves/s");
   for (const Case& c : PERFT_CASES) {
     const FenPosition position = load(c.fen);

@@ -10,6 +10,7 @@
 #include "board/LegalMoves.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
+#include "platform/Random.h"
 #include "search/MoveTree.h"
 
 namespace {
@@ -58,7 +59,7 @@ struct SearchRun {
 SearchRun runSearch(const FenPosition& position, unsigned seed, int64_t budget, int finalLevel) {
   joc.currentBoard = position.board;
   joc.gameColor = position.sideToMove;
-  std::srand(seed);
+  platform::seedRandom(seed);
   SearchRun run;
   MoveTree tree;
   tree.finalLevel = finalLevel;
@@ -175,7 +176,7 @@ void benchFullTree(std::ostream& out) {
   FenPosition position;
   std::string error;
   parseFen(BENCH_SUITE[6].fen, position, error);
-  std::srand(BENCH_SEED);
+  platform::seedRandom(BENCH_SEED);
   MoveTree tree;
   const auto start = std::chrono::steady_clock::now();
   mnod* root = tree.creareNod();
