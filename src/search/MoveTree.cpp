@@ -35,19 +35,20 @@ void MoveTree::releaseSlots(mnod** slots, uint16_t count) {
   pool.release(slots, sizeof(mnod*) * count);
 }
 
+// A node starts without a child array: most nodes of a tree are leaves that
+// never get one, and an expansion gives the node an array of exactly its
+// children's number.
 mnod* MoveTree::creareNod() {
   void* memory = pool.allocate(sizeof(mnod));
-  mnod** slots = memory != nullptr ? allocateSlots(1) : nullptr;
-  if (slots == nullptr) {
-    pool.release(memory, sizeof(mnod));
+  if (memory == nullptr) {
     outOfMemory = true;
     return nullptr;
   }
   mnod* node = new (memory) mnod; // members not set below stay unset
-  node->children = slots;
+  node->children = nullptr;
   node->parent = nullptr;
   node->childCount = 0;
-  node->capacity = 1;
+  node->capacity = 0;
   node->depth = 0;
   node->score = UNSCORED;
   ++nodesCreated;
@@ -55,15 +56,19 @@ mnod* MoveTree::creareNod() {
   return node;
 }
 
+// The slots of a node that adds its children one at a time: 1, then 16, 31,
+// 46 and so on.
 bool MoveTree::reserveSlot(mnod* parent) {
   if (parent->childCount < parent->capacity) return true;
-  const uint16_t grown = static_cast<uint16_t>(parent->capacity + GROWTH);
+  const uint16_t grown =
+      static_cast<uint16_t>(parent->capacity == 0 ? 1 : parent->capacity + GROWTH);
   mnod** slots = allocateSlots(grown);
   if (slots == nullptr) {
     outOfMemory = true;
     return false;
   }
-  std::memcpy(slots, parent->children, sizeof(mnod*) * parent->childCount);
+  if (parent->childCount != 0)
+    std::memcpy(slots, parent->children, sizeof(mnod*) * parent->childCount);
   releaseSlots(parent->children, parent->capacity);
   parent->children = slots;
   parent->capacity = grown;

@@ -42,10 +42,10 @@ TEST(MoveTree, CreareNodSetsItsMembers) {
   ASSERT_NE(node, nullptr);
   EXPECT_EQ(node->parent, nullptr);
   EXPECT_EQ(node->childCount, 0);
-  EXPECT_EQ(node->capacity, 1);
+  EXPECT_EQ(node->capacity, 0);
   EXPECT_EQ(node->depth, 0);
   EXPECT_EQ(node->score, 2147483647);
-  EXPECT_NE(node->children, nullptr);
+  EXPECT_EQ(node->children, nullptr); // the array comes with the first child
   tree.Dispose(node, 0);
   EXPECT_EQ(tree.bytesInUse(), 0u);
 }
@@ -256,9 +256,9 @@ TEST(MoveTree, EliberareNodAndDispose) {
   mnod* grandChild = leaf->children[0];
   const size_t before = tree.bytesInUse();
   tree.Dispose(grandChild, 2); // a leaf: exactly that node
-  // the record and its one-slot child array, each rounded up to the pool's 8-byte grain
+  // the record alone, rounded up to the pool's 8-byte grain: a leaf has no child array
   const auto grain = [](size_t n) { return (n + 7) / 8 * 8; };
-  EXPECT_EQ(before - tree.bytesInUse(), grain(sizeof(mnod)) + grain(sizeof(mnod*)));
+  EXPECT_EQ(before - tree.bytesInUse(), grain(sizeof(mnod)));
   leaf->children[0] = leaf->children[--leaf->childCount]; // detach it as the search never does
 
   tree.Dispose(root, 0);
