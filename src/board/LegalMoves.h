@@ -183,13 +183,17 @@ inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, u
 }
 } // namespace legal_detail
 
-// Calls visit(from, to, piece, after) for every legal move of colour in b;
-// with capturesOnly, only for moves onto an enemy piece, and no castling.
+// Calls visit(from, to, piece, after) for every legal move of colour in b,
+// where `after` is the position that place() handed out for it; a position
+// found illegal is built again over the same one, and place() is asked
+// again only after a visit. So a caller that keeps the positions (the move
+// tree, in its node records) builds each of them once, where it stays. With
+// capturesOnly, only for moves onto an enemy piece, and no castling.
 // `visit` returns false to stop the enumeration early.
-template <bool capturesOnly, class Visit>
-inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit) {
+template <bool capturesOnly, class Place, class Visit>
+inline void forEachLegalMoveIn(const ChessBoard& b, uint8_t colour, Place&& place, Visit&& visit) {
   legal_detail::MoveContext c = legal_detail::moveContext(b, colour);
-  ChessBoard scratch;
+  ChessBoard* after = place();
   for (uint8_t piece = PAWN; piece <= KING; ++piece) {
     for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
       const int from = Tools::bitScan(pieces);
@@ -197,23 +201,35 @@ inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit)
       const bool mayExpose = piece == KING || (c.mustTest >> from & 1);
       for (; targets; targets &= targets - 1) {
         const int to = Tools::bitScan(targets);
-        scratch = b;
-        scratch.doMove(from, to, piece, colour);
+        *after = b;
+        after->doMove(from, to, piece, colour);
         if (piece == KING) c.king = to;
-        if (mayExpose && legal_detail::isAttacked(scratch, colour, c.king)) continue;
-        if (!visit(from, to, piece, static_cast<const ChessBoard&>(scratch))) return;
+        if (mayExpose && legal_detail::isAttacked(*after, colour, c.king)) continue;
+        if (!visit(from, to, piece, *after)) return;
+        after = place();
       }
     }
   }
   if (capturesOnly) return;
   constexpr bool QUEEN_SIDE_FIRST[2] = {false, true};
   for (bool kingSide : QUEEN_SIDE_FIRST) {
-    if (!castledPosition(b, colour, kingSide, scratch)) continue;
+    if (!castledPosition(b, colour, kingSide, *after)) continue;
     const int kingTo = legal_detail::CASTLING[colour][kingSide ? 1 : 0].kingTo;
-    if (!visit(kingSide ? CASTLE_KING_SIDE : CASTLE_QUEEN_SIDE, kingTo, KING,
-               static_cast<const ChessBoard&>(scratch)))
-      return;
+    if (!visit(kingSide ? CASTLE_KING_SIDE : CASTLE_QUEEN_SIDE, kingTo, KING, *after)) return;
+    after = place();
   }
+}
+
+// Calls visit(from, to, piece, after) for every legal move of colour in b,
+// `after` being the position after the move, on a scratch board.
+template <bool capturesOnly, class Visit>
+inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit) {
+  ChessBoard scratch;
+  forEachLegalMoveIn<capturesOnly>(
+      b, colour, [&] { return &scratch; },
+      [&](int from, int to, uint8_t piece, ChessBoard& after) {
+        return visit(from, to, piece, static_cast<const ChessBoard&>(after));
+      });
 }
 
 // The number of moves forEachLegalMove<false> visits, without making the

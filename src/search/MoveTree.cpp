@@ -1,8 +1,10 @@
 #include "search/MoveTree.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "board/LegalMoves.h"
@@ -35,16 +37,20 @@ void MoveTree::releaseSlots(mnod** slots, uint16_t count) {
   pool.release(slots, sizeof(mnod*) * count);
 }
 
+mnod* MoveTree::newRecord() {
+  void* memory = pool.allocate(sizeof(mnod));
+  return memory != nullptr ? new (memory) mnod : nullptr; // members stay unset
+}
+
+void MoveTree::dropRecord(mnod* record) {
+  record->~mnod();
+  pool.release(record, sizeof(mnod));
+}
+
 // A node starts without a child array: most nodes of a tree are leaves that
 // never get one, and an expansion gives the node an array of exactly its
 // children's number.
-mnod* MoveTree::creareNod() {
-  void* memory = pool.allocate(sizeof(mnod));
-  if (memory == nullptr) {
-    outOfMemory = true;
-    return nullptr;
-  }
-  mnod* node = new (memory) mnod; // members not set below stay unset
+void MoveTree::initNode(mnod* node) {
   node->children = nullptr;
   node->parent = nullptr;
   node->childCount = 0;
@@ -53,6 +59,15 @@ mnod* MoveTree::creareNod() {
   node->score = UNSCORED;
   ++nodesCreated;
   ++detachedNodes;
+}
+
+mnod* MoveTree::creareNod() {
+  mnod* node = newRecord();
+  if (node == nullptr) {
+    outOfMemory = true;
+    return nullptr;
+  }
+  initNode(node);
   return node;
 }
 
@@ -83,13 +98,12 @@ mnod* MoveTree::adaugaCopil(mnod* parent, mnod* child, uint8_t colour) {
   return child;
 }
 
-// Every child joins its parent here: among the node's children being
-// gathered (beginStaging to attachStaged), after every sibling whose key is
-// smaller or equal, so that equal keys keep the order in which they came.
-// The list is sorted, so the place is found from its end, moving the greater
-// keys up on the way.
+// One child among the node's children being gathered (beginStaging to
+// attachStaged), after every sibling whose key is smaller or equal, so that
+// equal keys keep the order in which they came. The list is sorted, so the
+// place is found from its end, moving the greater keys up on the way.
 void MoveTree::placeChild(mnod* parent, mnod* child, uint16_t key) {
-  child->quickValue = key;
+  joinParent(parent, child, key);
   size_t index = staged.size();
   staged.push_back(child);
   stagedKeys.push_back(key);
@@ -99,32 +113,16 @@ void MoveTree::placeChild(mnod* parent, mnod* child, uint16_t key) {
   }
   staged[index] = child;
   stagedKeys[index] = key;
+}
+
+// Every child joins its parent here, with its key, whether one by one
+// (placeChild) or with its siblings of one expansion (attachSorted).
+void MoveTree::joinParent(mnod* parent, mnod* child, uint16_t key) {
+  child->quickValue = key;
   child->depth = static_cast<int16_t>(parent->depth + 1);
   if (child->parent == nullptr) --detachedNodes;
   assert(detachedNodes >= 0);
   child->parent = parent;
-}
-
-// The key of an ordinary move is the quick evaluation of the parent's
-// position (as if the child were added before its move is made), drawn
-// afresh for each child: its static part is the same for all of them, so it
-// is computed once per node and only the random term is drawn per child, in
-// the same order as the quick evaluation would draw it.
-//
-// An expansion gathers its children in key order and gives the node a child
-// array of exactly their number at the end: the same children in the same
-// order as adding them one by one, without the slack of arrays grown fifteen
-// slots at a time.
-bool MoveTree::stageChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
-                          uint8_t piece) {
-  mnod* child = creareNod();
-  if (child == nullptr) return false;
-  child->board = position;
-  child->from = static_cast<int8_t>(from);
-  child->to = static_cast<int8_t>(to);
-  child->piece = piece;
-  placeChild(node, child, static_cast<uint16_t>(key + platform::drawRandom() % 3));
-  return true;
 }
 
 void MoveTree::beginStaging(const mnod* node) {
@@ -162,25 +160,82 @@ void MoveTree::dropStaged(mnod* node) {
   }
 }
 
-// The parent's key is worked out at its first legal move: many nodes of the
-// capture search have none.
+// The key of an ordinary move is the quick evaluation of the parent's
+// position (as if the child were added before its move is made), drawn
+// afresh for each child: its static part is the same for all of them, so it
+// is computed once per node, at its first legal move (many nodes of the
+// capture search have none), and only the random term is drawn per child,
+// in the same order as the quick evaluation would draw it. Castling children
+// already hold the castled position when keyed.
+//
+// Each child's position is built in its own record, where it stays; a move
+// found illegal is built again over the same record. The ordinary children
+// fall into three buckets by their random term, in the order they came;
+// attachSorted lays the buckets out by key. The node gets a child array of
+// exactly their number: the same children in the same order as adding them
+// one by one, without the slack of arrays grown fifteen slots at a time.
 template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour) {
-  beginStaging(node);
+  for (std::vector<mnod*>& bucket : byDraw) bucket.clear();
+  castlings.clear();
   bool keyed = false;
   int32_t parentKey = 0;
-  forEachLegalMove<capturesOnly>(
-      node->board, colour, [&](int from, int to, uint8_t piece, const ChessBoard& after) {
-        // Castling children already hold the castled position when keyed.
-        if (from < 0)
-          return stageChild(node, after, after.materialAndSquares(colour), from, to, piece);
-        if (!keyed) {
+  mnod* record = nullptr;
+  ChessBoard scratch; // where a move is tried when no record could be had
+  const auto place = [&]() -> ChessBoard* {
+    record = newRecord();
+    return record != nullptr ? &record->board : &scratch;
+  };
+  forEachLegalMoveIn<capturesOnly>(
+      node->board, colour, place, [&](int from, int to, uint8_t piece, const ChessBoard& after) {
+        mnod* child = record;
+        if (child == nullptr) { // a legal move, and no memory for its node
+          outOfMemory = true;
+          return false;
+        }
+        record = nullptr;
+        initNode(child);
+        child->from = static_cast<int8_t>(from);
+        child->to = static_cast<int8_t>(to);
+        child->piece = piece;
+        if (!keyed && from >= 0) {
           parentKey = node->board.materialAndSquares(colour);
           keyed = true;
         }
-        return stageChild(node, after, parentKey, from, to, piece);
+        const int32_t key = from < 0 ? after.materialAndSquares(colour) : parentKey;
+        const int draw = platform::drawRandom() % 3;
+        joinParent(node, child, static_cast<uint16_t>(key + draw));
+        (from < 0 ? castlings : byDraw[draw]).push_back(child);
+        return true;
       });
-  attachStaged(node);
+  if (record != nullptr) dropRecord(record);
+  attachSorted(node, parentKey);
   return node;
+}
+
+namespace {
+bool keyBefore(const mnod* a, const mnod* b) { return a->quickValue < b->quickValue; }
+} // namespace
+
+// The new children in key order, equal keys in the order they came, merged
+// after the node's children of equal key: the three buckets hold distinct
+// keys, and the castling children (two at most) came after all of them.
+void MoveTree::attachSorted(mnod* node, int32_t parentKey) {
+  int order[3] = {0, 1, 2};
+  const auto keyOf = [&](int draw) { return static_cast<uint16_t>(parentKey + draw); };
+  std::sort(order, order + 3, [&](int a, int b) { return keyOf(a) < keyOf(b); });
+  staged.clear();
+  for (int draw : order) staged.insert(staged.end(), byDraw[draw].begin(), byDraw[draw].end());
+  if (castlings.empty() && node->childCount == 0) return attachStaged(node);
+
+  if (castlings.size() == 2 && keyBefore(castlings[1], castlings[0]))
+    std::swap(castlings[0], castlings[1]);
+  merged.clear();
+  std::merge(staged.begin(), staged.end(), castlings.begin(), castlings.end(),
+             std::back_inserter(merged), keyBefore);
+  staged.clear();
+  std::merge(node->children, node->children + node->childCount, merged.begin(), merged.end(),
+             std::back_inserter(staged), keyBefore);
+  attachStaged(node);
 }
 
 mnod* MoveTree::creareNivelTree(mnod* node, uint8_t colour) { return expand<false>(node, colour); }

@@ -90,11 +90,15 @@ public:
   size_t peakBytes() const { return pool.peakBytes(); }
 
 private:
-  // Stages a child holding `position` with the given move and ordering key.
-  bool stageChild(mnod* node, const ChessBoard& position, int32_t key, int from, int to,
-                  uint8_t piece);
+  // A record from the pool, not yet a node (null when the pool is spent);
+  // initNode makes it one, dropRecord gives it back unused.
+  mnod* newRecord();
+  void initNode(mnod* node);
+  void dropRecord(mnod* record);
   void beginStaging(const mnod* node);
   void placeChild(mnod* parent, mnod* child, uint16_t key);
+  void joinParent(mnod* parent, mnod* child, uint16_t key);
+  void attachSorted(mnod* node, int32_t parentKey);
   void attachStaged(mnod* node);
   void dropStaged(mnod* node);
   bool reserveSlot(mnod* parent);
@@ -117,11 +121,16 @@ private:
   // Live nodes that hang under no parent: the root, and nodes made but not
   // (yet) added. When the root is the only one, its subtree is the whole
   // pool and Dispose of the root hands the pool back at once. Kept by
-  // creareNod, placeChild, eliberareNod and that whole-pool Dispose; builds
+  // initNode, joinParent, eliberareNod and that whole-pool Dispose; builds
   // with assertions check it against a count of the root's tree before the
   // pool is handed back.
   int64_t detachedNodes = 0;
   // The children of the node being gathered, in key order, and their keys.
   std::vector<mnod*> staged;
   std::vector<uint16_t> stagedKeys;
+  // An expansion's ordinary children by their random term, its castling
+  // children, and the two merged.
+  std::vector<mnod*> byDraw[3];
+  std::vector<mnod*> castlings;
+  std::vector<mnod*> merged;
 };
