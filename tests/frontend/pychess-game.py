@@ -65,8 +65,8 @@ async def play(engine, engine_dir, colour, opponent, opponent_dir, moves_file):
     white, black = (ours, theirs) if colour == "white" else (theirs, ours)
     print(f"pychess book: {conf.get('opening_file_entry')}, first {conf.get('book_depth_max')} plies")
     model = GameModel(TimeModel(SECONDS, 0), NormalBoard)
-    players = [await discoverer.initPlayerEngine(spec, side, STRENGTH, NormalBoard, SECONDS, 0)
-               for spec, side in ((white, const.WHITE), (black, const.BLACK))]
+    players = [await discoverer.initPlayerEngine(entry, side, STRENGTH, NormalBoard, SECONDS, 0)
+               for entry, side in ((white, const.WHITE), (black, const.BLACK))]
     model.setPlayers(players)
     ended = asyncio.Event()
     model.connect("game_ended", lambda _model, _reason: ended.set())
