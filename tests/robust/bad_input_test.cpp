@@ -94,6 +94,10 @@ struct BadInputCase {
   bool engineWhite = true;
   size_t moves = 0;                  // moves sent
   std::vector<std::string> opponent; // the opponent's move texts the engine read, in order
+  // The replies are fixed but the engine's moves are not (its ordering draws
+  // random numbers seeded from the clock): one of its moves may make a reply
+  // illegal, which the engine then refuses. Such a reply counts as not sent.
+  bool repliesMayBeRefused = false;
   Log log = Log::Written;
   std::vector<std::string> logHas;    // in the debug log
   std::vector<std::string> outputHas; // on standard output
@@ -108,6 +112,7 @@ struct BadInputCase {
   BadInputCase& black() { return engineWhite = false, *this; }
   BadInputCase& sends(size_t n) { return moves = n, *this; }
   BadInputCase& reads(std::vector<std::string> texts) { return opponent = std::move(texts), *this; }
+  BadInputCase& mayRefuseReplies() { return repliesMayBeRefused = true, *this; }
   BadInputCase& leaves(Log l) { return log = l, *this; }
   BadInputCase& logs(std::string text) { return logHas.push_back(std::move(text)), *this; }
   BadInputCase& says(std::string text) { return outputHas.push_back(std::move(text)), *this; }
@@ -158,7 +163,11 @@ BadInputCase keysRefused(const char* name, std::vector<FileEdit> edits) {
 BadInputCase bookDamaged(const char* name, FileEdit e) {
   const std::vector<std::string> replies = shuffle("Nc6", "Nb8", 6);
   BadInputCase c(name, WHITE_STARTS + usermoves(replies) + "quit\n");
-  return c.with(DataFiles::KeysAndBook).edit(std::move(e)).sends(7).reads(replies);
+  return c.with(DataFiles::KeysAndBook)
+      .edit(std::move(e))
+      .sends(7)
+      .reads(replies)
+      .mayRefuseReplies();
 }
 
 std::vector<BadInputCase> badInputCases() {
@@ -288,7 +297,8 @@ std::vector<BadInputCase> badInputCases() {
             .edit(randomBytes("mainbook.bin", 8192))
             .black()
             .sends(6)
-            .reads({"e4", "Nf3", "Ng1", "Nf3", "Ng1", "Nf3"}));
+            .reads({"e4", "Nf3", "Ng1", "Nf3", "Ng1", "Nf3"})
+            .mayRefuseReplies());
   }
 
   // Key files that cannot serve: the engine says why and stops.
@@ -371,6 +381,25 @@ std::string firstIllegalMove(bool engineWhite, const std::vector<std::string>& e
   return "";
 }
 
+// The replies the engine took, of those it was sent: each reply is answered
+// by one line, a move or its refusal, and a white engine's first move is
+// answered to "go".
+std::vector<std::string> acceptedReplies(const std::string& output,
+                                         const std::vector<std::string>& replies,
+                                         bool engineWhite) {
+  std::vector<std::string> answers;
+  for (const std::string& line : splitLines(output))
+    if (line.rfind("move ", 0) == 0 || line.rfind("Illegal move: ", 0) == 0)
+      answers.push_back(line);
+  std::vector<std::string> accepted;
+  for (size_t i = 0; i < replies.size(); ++i) {
+    const size_t answer = i + (engineWhite ? 1 : 0);
+    if (answer < answers.size() && answers[answer].rfind("Illegal move: ", 0) == 0) continue;
+    accepted.push_back(replies[i]);
+  }
+  return accepted;
+}
+
 void makeReadOnly(const fs::path& path) {
   fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
@@ -398,8 +427,10 @@ TEST_P(BadInput, EndsAsItShouldWithNothingLost) {
   EXPECT_EQ(run.exitStatus, c.status) << run.ending();
   EXPECT_EQ(run.output.rfind(FEATURES, 0), 0u) << run.ending();
   const std::vector<std::string> sent = movesSent(run.output);
-  EXPECT_EQ(sent.size(), c.moves) << run.ending();
-  EXPECT_EQ(firstIllegalMove(c.engineWhite, sent, c.opponent), "") << run.ending();
+  std::vector<std::string> opponent = c.opponent;
+  if (c.repliesMayBeRefused) opponent = acceptedReplies(run.output, c.opponent, c.engineWhite);
+  EXPECT_EQ(sent.size(), c.moves - (c.opponent.size() - opponent.size())) << run.ending();
+  EXPECT_EQ(firstIllegalMove(c.engineWhite, sent, opponent), "") << run.ending();
   for (const std::string& text : c.outputHas)
     EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.ending();
   for (const std::string& text : c.errorsHas)
