@@ -87,6 +87,23 @@ inline uint64_t pieceTargets(int from, uint8_t piece, uint64_t occupied, uint64_
   }
 }
 
+// The occupied squares among pieceTargets: the only ones a capture can go
+// to. A slider's are the first blockers of its rays, found without the rays.
+inline uint64_t captureTargets(int from, uint8_t piece, uint64_t occupied) {
+  switch (piece) {
+  case KNIGHT:
+    return KNIGHT_MOVES[from] & occupied;
+  case BISHOP:
+    return sliding::bishopBlockers(from, occupied);
+  case QUEEN:
+    return sliding::rookBlockers(from, occupied) | sliding::bishopBlockers(from, occupied);
+  case ROOK:
+    return sliding::rookBlockers(from, occupied);
+  default:
+    return KING_MOVES[from] & occupied;
+  }
+}
+
 // The squares a pawn of each colour captures on, by origin: the diagonal
 // steps of getPieceMoves, none from the last rank.
 struct PawnCaptureTable {
@@ -178,8 +195,8 @@ inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, u
     if (capturesOnly) return PAWN_CAPTURES.at[colour][from] & c.enemy;
     return b.getPieceMoves(from, piece, colour);
   }
-  const uint64_t targets = pieceTargets(from, piece, c.occupied, c.own);
-  return capturesOnly ? targets & c.enemy : targets;
+  if (capturesOnly) return captureTargets(from, piece, c.occupied) & c.enemy & ~c.own;
+  return pieceTargets(from, piece, c.occupied, c.own);
 }
 } // namespace legal_detail
 
