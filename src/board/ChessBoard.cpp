@@ -22,6 +22,15 @@ uint8_t ChessBoard::pieceAt(uint8_t colour, int32_t square) const {
   return NO_PIECE;
 }
 
+bool ChessBoard::piecesApart() const {
+  uint64_t seen = 0;
+  for (uint64_t pieces : boards) {
+    if (seen & pieces) return false;
+    seen |= pieces;
+  }
+  return true;
+}
+
 void ChessBoard::printBoard() const {
   char grid[8][8] = {};
   for (int colour = BLACK; colour <= WHITE; ++colour)

@@ -67,6 +67,19 @@ public:
   // The material and piece-square sum of evaluateQuick, without its random
   // term. The move tree draws the random term per child on top of it.
   int32_t materialAndSquares(uint8_t colour) const;
+  // evaluateBoard where `material` is this position's materialAndSquares
+  // for colour, and no square holds two pieces (then the two agree on the
+  // material): the search carries the sum from node to node.
+  int32_t evaluateBoard(uint8_t colour, int32_t material) const;
+  // Whether no square holds two pieces: true of every position that FEN
+  // or the initial set-up gives and that legal moves lead to.
+  bool piecesApart() const;
+  // materialAndSquares for the opponent after colour's move from -> to of
+  // piece (not castling), given `material`, colour's sum before it; the
+  // position is the one before the move. NO_MATERIAL when the move takes a
+  // king, which a position with pieces apart never allows.
+  inline int32_t materialAfterMove(int32_t material, uint8_t colour, int32_t from, int32_t to,
+                                   uint8_t piece) const;
 
   // --- small helpers --------------------------------------------------------
   uint64_t& board(uint8_t colour, uint8_t piece) { return boards[colour * 6 + piece]; }
@@ -169,6 +182,21 @@ inline void ChessBoard::doMove(int32_t from, int32_t to, int32_t piece, uint8_t 
     f &= colour == WHITE ? static_cast<uint8_t>(~F_CASTLINGW) : static_cast<uint8_t>(~F_CASTLINGB);
   }
   setFlags(f);
+}
+
+inline int32_t ChessBoard::materialAfterMove(int32_t material, uint8_t colour, int32_t from,
+                                             int32_t to, uint8_t piece) const {
+  const int8_t* own = PIECE_SQUARE_TABLE[colour][piece];
+  int32_t gain = own[squareTableEntry(to)] - own[squareTableEntry(from)];
+  const uint8_t other = static_cast<uint8_t>(1 - colour);
+  const uint64_t target = board_detail::bit(to);
+  for (uint8_t taken = PAWN; taken < PIECE_KINDS; ++taken) {
+    if (!(boards[other * 6 + taken] & target)) continue;
+    if (taken == KING) return NO_MATERIAL;
+    gain += MATERIAL_VALUE[taken] + PIECE_SQUARE_TABLE[other][taken][squareTableEntry(to)];
+    break;
+  }
+  return -(material + gain);
 }
 
 inline int32_t ChessBoard::DefByOther(int32_t colour, int32_t square) const {

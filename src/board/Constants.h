@@ -176,6 +176,8 @@ static_assert(BISHOP_NE[0] == 0x8040201008040200ULL && BISHOP_SV[63] == 0x004020
 // Material values by piece code (queen 3, rook 4)
 // ---------------------------------------------------------------------------
 constexpr int32_t MATERIAL_VALUE[PIECE_KINDS] = {100, 320, 330, 900, 500, 20000};
+// A material sum that is not known (no real sum comes near it).
+constexpr int32_t NO_MATERIAL = -2147483647 - 1;
 
 // ---------------------------------------------------------------------------
 // Piece-square tables, in board-diagram order: entry i belongs to square

@@ -244,12 +244,27 @@ int32_t castling(uint8_t flags, uint8_t colour) {
 
 } // namespace
 
+namespace {
+// Everything but term 1, for colour with the two sides gathered.
+int32_t beyondMaterial(const Side& own, const Side& enemy, uint64_t occupied, uint8_t flags,
+                       uint8_t colour) {
+  return positionalTerms(own, enemy, occupied) - positionalTerms(enemy, own, occupied) +
+         castling(flags, colour);
+}
+} // namespace
+
 int32_t ChessBoard::evaluateBoard(uint8_t colour) const {
   const uint8_t other = static_cast<uint8_t>(1 - colour);
   const uint64_t occupied = getAllBoard();
   const Side own = sideOf(*this, colour, occupied);
   const Side enemy = sideOf(*this, other, occupied);
   const int32_t material = materialOf(*this, colour, 0) - materialOf(*this, other, own.all);
-  return material + positionalTerms(own, enemy, occupied) - positionalTerms(enemy, own, occupied) +
-         castling(getFlags(), colour);
+  return material + beyondMaterial(own, enemy, occupied, getFlags(), colour);
+}
+
+int32_t ChessBoard::evaluateBoard(uint8_t colour, int32_t material) const {
+  const uint64_t occupied = getAllBoard();
+  const Side own = sideOf(*this, colour, occupied);
+  const Side enemy = sideOf(*this, static_cast<uint8_t>(1 - colour), occupied);
+  return material + beyondMaterial(own, enemy, occupied, getFlags(), colour);
 }

@@ -163,10 +163,11 @@ void MoveTree::dropStaged(mnod* node) {
 // The key of an ordinary move is the quick evaluation of the parent's
 // position (as if the child were added before its move is made), drawn
 // afresh for each child: its static part is the same for all of them, so it
-// is computed once per node, at its first legal move (many nodes of the
-// capture search have none), and only the random term is drawn per child,
-// in the same order as the quick evaluation would draw it. Castling children
-// already hold the castled position when keyed.
+// is taken from the caller when it knows it, else computed once per node,
+// at its first legal move (many nodes of the capture search have none), and
+// only the random term is drawn per child, in the same order as the quick
+// evaluation would draw it. Castling children already hold the castled
+// position when keyed.
 //
 // Each child's position is built in its own record, where it stays; a move
 // found illegal is built again over the same record. The ordinary children
@@ -174,7 +175,7 @@ void MoveTree::dropStaged(mnod* node) {
 // attachSorted lays the buckets out by key. The node gets a child array of
 // exactly their number: the same children in the same order as adding them
 // one by one, without the slack of arrays grown fifteen slots at a time.
-template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour) {
+template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour, int32_t material) {
   for (std::vector<mnod*>& bucket : byDraw) bucket.clear();
   castlings.clear();
   bool keyed = false;
@@ -198,7 +199,7 @@ template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour) 
         child->to = static_cast<int8_t>(to);
         child->piece = piece;
         if (!keyed && from >= 0) {
-          parentKey = node->board.materialAndSquares(colour);
+          parentKey = material != NO_MATERIAL ? material : node->board.materialAndSquares(colour);
           keyed = true;
         }
         const int32_t key = from < 0 ? after.materialAndSquares(colour) : parentKey;
@@ -238,9 +239,13 @@ void MoveTree::attachSorted(mnod* node, int32_t parentKey) {
   attachStaged(node);
 }
 
-mnod* MoveTree::creareNivelTree(mnod* node, uint8_t colour) { return expand<false>(node, colour); }
+mnod* MoveTree::creareNivelTree(mnod* node, uint8_t colour, int32_t material) {
+  return expand<false>(node, colour, material);
+}
 
-mnod* MoveTree::creareNivelAtac(mnod* node, uint8_t colour) { return expand<true>(node, colour); }
+mnod* MoveTree::creareNivelAtac(mnod* node, uint8_t colour, int32_t material) {
+  return expand<true>(node, colour, material);
+}
 
 void MoveTree::eliberareNod(mnod* node) {
   if (node->childCount != 0) return;

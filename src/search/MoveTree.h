@@ -61,8 +61,12 @@ public:
   // evaluation of the child's position for colour; grows the child array by
   // fifteen slots when it is full. Null when that memory could not be had.
   mnod* adaugaCopil(mnod* parent, mnod* child, uint8_t colour);
-  mnod* creareNivelTree(mnod* node, uint8_t colour);
-  mnod* creareNivelAtac(mnod* node, uint8_t colour);
+  // The children of node for colour: every legal move, or the captures
+  // only. `material`, where the caller knows it, is the node's
+  // materialAndSquares for colour (the key of its ordinary children);
+  // otherwise it is computed here.
+  mnod* creareNivelTree(mnod* node, uint8_t colour, int32_t material = NO_MATERIAL);
+  mnod* creareNivelAtac(mnod* node, uint8_t colour, int32_t material = NO_MATERIAL);
   mnod* getTree() { return root; }
   void eliberareNod(mnod* node);
   void Dispose(mnod* node, int32_t depth);
@@ -72,11 +76,15 @@ public:
   // the chosen move as a heap SAN text, or null when the engine had no move.
   char* IterativeDeepening(int64_t budget);
   // Fail-hard negamax for `colour` to move; at the root the index of the
-  // chosen child, or ROOT_CHECKMATED / ROOT_STALEMATED.
+  // chosen child, or ROOT_CHECKMATED / ROOT_STALEMATED. Both searches carry
+  // the material and square sum from a node to its children, so that no
+  // node sums its pieces again: `material` is the node's materialAndSquares
+  // for colour, or NO_MATERIAL when the caller does not know it.
   int32_t NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t colour, int32_t depth,
-                    int64_t budget);
+                    int64_t budget, int32_t material = NO_MATERIAL);
   // Captures only, `depth` plies at most, no stand-pat; never reads the clock.
-  int32_t quesenceSearch(mnod* node, int32_t alpha, int32_t beta, uint8_t colour, int32_t depth);
+  int32_t quesenceSearch(mnod* node, int32_t alpha, int32_t beta, uint8_t colour, int32_t depth,
+                         int32_t material = NO_MATERIAL);
 
   static constexpr int32_t SEARCH_BOUND = 3270000;
   static constexpr int32_t ROOT_CHECKMATED = -1;
@@ -102,12 +110,16 @@ private:
   void attachStaged(mnod* node);
   void dropStaged(mnod* node);
   bool reserveSlot(mnod* parent);
-  template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour);
+  template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour, int32_t material);
 
   // Search helpers (Search.cpp).
   bool budgetSpent(int64_t budget);
   void stopAsOnTimeOut();
   int32_t scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uint8_t colour);
+  static int32_t materialOnEntry(const mnod* node, uint8_t colour, int32_t material);
+  static int32_t childMaterial(const mnod* node, uint8_t colour, int32_t material,
+                               const mnod* child);
+  static int32_t staticScore(const mnod* node, uint8_t colour, int32_t material);
   int64_t remainingMs(int64_t budget) const;
   bool closeLevel(int32_t level, int64_t budget);
   void concedeWithoutMove(int32_t rootResult);

@@ -1,6 +1,7 @@
 // The search: iterative deepening over levels 4 and 5 on one tree, a
 // fail-hard negamax above the horizon and a two-ply capture search below it.
 // Scores are always from the point of view of the side to move in the node.
+#include <cassert>
 #include <cstdlib>
 
 #include "board/LegalMoves.h"
@@ -44,23 +45,49 @@ int32_t MoveTree::scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uin
   return DRAW_SCORE;
 }
 
+// The node's material and square sum, when the caller did not pass it:
+// computed once, and known from then on only for a position whose pieces
+// stand apart (elsewhere evaluateBoard and materialAndSquares may differ).
+int32_t MoveTree::materialOnEntry(const mnod* node, uint8_t colour, int32_t material) {
+  assert(material == NO_MATERIAL || material == node->board.materialAndSquares(colour));
+  if (material != NO_MATERIAL || !node->board.piecesApart()) return material;
+  return node->board.materialAndSquares(colour);
+}
+
+// The child's sum for the opponent, from its parent's: the move's gain for
+// an ordinary move, summed afresh for castling.
+int32_t MoveTree::childMaterial(const mnod* node, uint8_t colour, int32_t material,
+                                const mnod* child) {
+  if (material == NO_MATERIAL) return NO_MATERIAL;
+  if (child->from < 0) return child->board.materialAndSquares(static_cast<uint8_t>(1 - colour));
+  return node->board.materialAfterMove(material, colour, child->from, child->to, child->piece);
+}
+
+int32_t MoveTree::staticScore(const mnod* node, uint8_t colour, int32_t material) {
+  if (material == NO_MATERIAL) return node->board.evaluateBoard(colour);
+  return node->board.evaluateBoard(colour, material);
+}
+
 int32_t MoveTree::quesenceSearch(mnod* node, int32_t alpha, int32_t beta, uint8_t colour,
-                                 int32_t depth) {
+                                 int32_t depth, int32_t material) {
+  material = materialOnEntry(node, colour, material);
   // 1. Out of capture plies: the static score.
-  if (depth == 0) return node->board.evaluateBoard(colour);
+  if (depth == 0) return staticScore(node, colour, material);
   // 2. Captures only, made once.
-  if (node->childCount == 0) creareNivelAtac(node, colour);
+  if (node->childCount == 0) creareNivelAtac(node, colour, material);
   if (outOfMemory) {
     stopAsOnTimeOut();
-    return node->board.evaluateBoard(colour);
+    return staticScore(node, colour, material);
   }
   // 3. No capture: the static score.
-  if (node->childCount == 0) return node->board.evaluateBoard(colour);
+  if (node->childCount == 0) return staticScore(node, colour, material);
   // 4. The best capture, even below the static score (no stand-pat).
   int32_t best = -SEARCH_BOUND;
   const uint8_t opponent = static_cast<uint8_t>(1 - colour);
   for (uint16_t i = 0; i < node->childCount; ++i) {
-    const int32_t v = -quesenceSearch(node->children[i], -beta, -alpha, opponent, depth - 1);
+    mnod* child = node->children[i];
+    const int32_t v = -quesenceSearch(child, -beta, -alpha, opponent, depth - 1,
+                                      childMaterial(node, colour, material, child));
     if (v >= beta) return v;
     if (v > best) {
       best = v;
@@ -71,18 +98,19 @@ int32_t MoveTree::quesenceSearch(mnod* node, int32_t alpha, int32_t beta, uint8_
 }
 
 int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t colour, int32_t depth,
-                            int64_t budget) {
+                            int64_t budget, int32_t material) {
+  material = materialOnEntry(node, colour, material);
   // 1. Horizon: stop here when the budget is spent, else resolve captures.
   if (depth == 0) {
     if (budgetSpent(budget)) {
       stopAsOnTimeOut();
-      return node->board.evaluateBoard(colour);
+      return staticScore(node, colour, material);
     }
-    return quesenceSearch(node, alpha, beta, colour, CAPTURE_PLIES);
+    return quesenceSearch(node, alpha, beta, colour, CAPTURE_PLIES, material);
   }
   // 2. Every legal move, made once.
   const bool atRoot = node->parent == nullptr;
-  if (node->childCount == 0) creareNivelTree(node, colour);
+  if (node->childCount == 0) creareNivelTree(node, colour, material);
   if (outOfMemory) {
     stopAsOnTimeOut();
     return atRoot ? 0 : alpha;
@@ -98,7 +126,9 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
   int32_t best = 0;
   const uint8_t opponent = static_cast<uint8_t>(1 - colour);
   for (uint16_t i = 0; i < node->childCount; ++i) {
-    const int32_t v = -NegaScout(node->children[i], -beta, -alpha, opponent, depth - 1, budget);
+    mnod* child = node->children[i];
+    const int32_t v = -NegaScout(child, -beta, -alpha, opponent, depth - 1, budget,
+                                 childMaterial(node, colour, material, child));
     if (v > alpha) {
       alpha = v;
       lastScore = v;

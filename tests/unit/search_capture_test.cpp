@@ -1,6 +1,10 @@
 // The capture search below the horizon: captures only, two plies and no
 // further, no stand-pat, the static score where no capture is left.
+#include <algorithm>
+
 #include "TestSupport.h"
+#include "board/LegalMoves.h"
+#include "platform/Platform.h"
 #include "platform/Random.h"
 #include "search/MoveTree.h"
 
@@ -102,4 +106,74 @@ TEST(CaptureSearch, FailsHighWithTheCapturesValue) {
   const int32_t v = -taken.evaluateBoard(BLACK);
   EXPECT_EQ(tree.quesenceSearch(root, -BOUND, v - 1, WHITE, 2), v);
   tree.Dispose(root, 0);
+}
+
+namespace {
+// The values the searches must find, by plain recursion over the legal
+// moves and evaluateBoard of every position scored, with nothing carried
+// from parent to child: captures only and no stand-pat below the horizon.
+int32_t captureValue(const ChessBoard& b, uint8_t colour, int depth) {
+  if (depth == 0) return b.evaluateBoard(colour);
+  int32_t best = 0;
+  bool any = false;
+  forEachLegalMove<true>(b, colour, [&](int, int, uint8_t, const ChessBoard& after) {
+    const int32_t v = -captureValue(after, static_cast<uint8_t>(1 - colour), depth - 1);
+    if (!any || v > best) best = v;
+    any = true;
+    return true;
+  });
+  return any ? best : b.evaluateBoard(colour);
+}
+
+// One full-width ply above the horizon (the positions below have moves).
+int32_t oneMoveValue(const ChessBoard& b, uint8_t colour) {
+  int32_t best = -BOUND;
+  forEachLegalMove<false>(b, colour, [&](int, int, uint8_t, const ChessBoard& after) {
+    best = std::max(best, -captureValue(after, static_cast<uint8_t>(1 - colour), 2));
+    return true;
+  });
+  return best;
+}
+
+struct SearchedPosition {
+  const char* what;
+  const char* fen;
+  uint8_t colour;
+};
+
+// Captures of every kind, promotions that stay pawns, castling either way,
+// and one hand-made position in which the side to move can take the king.
+const SearchedPosition SEARCHED[] = {
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", WHITE},
+    {"kiwipete, black", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq -", BLACK},
+    {"promotions", "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq -", WHITE},
+    {"exchange", EXCHANGE, WHITE},
+    {"castling king side", "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K2R w K -", WHITE},
+    {"castling queen side", "r3k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 b q -", BLACK},
+    {"king en prise", "4k3/8/8/8/8/8/4q3/R3K2R b KQ -", BLACK},
+};
+} // namespace
+
+// Both searches carry the material and square sum from node to node; their
+// values are those of scoring every position afresh.
+TEST(CaptureSearch, ValuesMatchAPlainRecursion) {
+  for (const SearchedPosition& p : SEARCHED) {
+    const ChessBoard b = boardOf(p.fen);
+    platform::seedRandom(3);
+    MoveTree captures;
+    mnod* root = rootWith(captures, b);
+    EXPECT_EQ(captures.quesenceSearch(root, -BOUND, BOUND, p.colour, 2),
+              captureValue(b, p.colour, 2))
+        << p.what;
+    captures.Dispose(root, 0);
+
+    MoveTree full;
+    root = rootWith(full, b);
+    full.startClock = platform::clockMs();
+    full.timedOut = false;
+    full.searching = 1;
+    full.NegaScout(root, -BOUND, BOUND, p.colour, 1, int64_t(1) << 40);
+    EXPECT_EQ(full.rootScore, oneMoveValue(b, p.colour)) << p.what;
+    full.Dispose(root, 0);
+  }
 }
