@@ -126,48 +126,52 @@ inline constexpr PawnCaptureTable makePawnCaptures() {
 }
 inline constexpr PawnCaptureTable PAWN_CAPTURES = makePawnCaptures();
 
-// Own pieces that stand alone between the king and an enemy slider that
-// moves along that line: the only pieces whose move could expose the king.
-inline uint64_t pinnedPieces(const ChessBoard& b, uint8_t colour, int king, uint64_t occupied,
-                             uint64_t own) {
-  const uint64_t* e = &b.boards[(1 - colour) * 6];
-  const uint64_t straight = e[ROOK] | e[QUEEN], diagonal = e[BISHOP] | e[QUEEN];
-  struct Line {
-    const uint64_t* rays;
-    bool upward;
-    uint64_t sliders;
-  };
-  const Line lines[8] = {{ROOK_NORTH, true, straight},  {ROOK_EAST, true, straight},
-                         {ROOK_SOUTH, false, straight}, {ROOK_VEST, false, straight},
-                         {BISHOP_NE, true, diagonal},   {BISHOP_NV, true, diagonal},
-                         {BISHOP_SE, false, diagonal},  {BISHOP_SV, false, diagonal}};
-  uint64_t pinned = 0;
-  for (const Line& line : lines) {
-    const uint64_t ray = line.rays[king];
-    if (!(ray & line.sliders)) continue;
-    uint64_t blockers = ray & occupied;
-    const auto nearest = [&](uint64_t set) {
-      return line.upward ? set & (0 - set) : 1ULL << Tools::highestBit(set);
-    };
-    const uint64_t first = nearest(blockers);
-    if (!(first & own)) continue;
-    blockers &= ~first;
-    if (blockers && (nearest(blockers) & line.sliders)) pinned |= first;
-  }
-  return pinned;
-}
-
 // What a legal move enumeration works out once per position.
 struct MoveContext {
   int king;
   uint64_t own, enemy, occupied;
   // Origins whose moves must be tested for leaving the king attacked. With
-  // a single king, not in check, only pinned pieces (and the king itself,
-  // tested apart); otherwise (in check, or no king or several: positions
-  // that only a hand-made FEN gives) every piece on a line through the king
-  // square, or every piece at all when in check.
+  // a single king, not in check, the pieces that may be pinned (and the
+  // king itself, tested apart); otherwise (in check, or no king or several:
+  // positions that only a hand-made FEN gives) every piece on a line
+  // through the king square, or every piece at all when in check. Testing
+  // more pieces than needed costs time only.
   uint64_t mustTest;
 };
+
+// The king's lines as far as their first blockers, seen from the king.
+struct KingLines {
+  uint64_t straight, diagonal;
+};
+
+// Whether the king on c.king is attacked: isAttacked, with the king's lines
+// gathered once for the pin search as well.
+inline bool kingAttacked(const ChessBoard& b, uint8_t colour, const MoveContext& c,
+                         const KingLines& lines) {
+  const uint64_t* e = &b.boards[(1 - colour) * 6];
+  if (e[KNIGHT] & KNIGHT_MOVES[c.king]) return true;
+  if ((e[BISHOP] | e[QUEEN]) & lines.diagonal) return true;
+  if ((e[ROOK] | e[QUEEN]) & lines.straight) return true;
+  if (e[PAWN] & enemyPawnOrigins(colour, c.king)) return true;
+  return (e[KING] & KING_MOVES[c.king]) != 0;
+}
+
+// Own pieces that may stand alone between the king (not in check) and an
+// enemy slider that moves along that line: an own first blocker on a king's
+// line that also blocks the view of a slider that would reach the king
+// through it. A blocker on the crossing of another of the slider's lines is
+// taken too: a superset, which only costs a test.
+template <uint64_t (*attacks)(int32_t, uint64_t)>
+inline uint64_t pinnedAlong(uint64_t kingLine, uint64_t sliders, int king, uint64_t occupied,
+                            uint64_t own) {
+  const uint64_t blockers = kingLine & own;
+  if (!blockers) return 0;
+  uint64_t pinners = attacks(king, occupied & ~blockers) & sliders;
+  uint64_t pinned = 0;
+  for (; pinners; pinners &= pinners - 1)
+    pinned |= attacks(Tools::lowestBit(pinners), occupied) & blockers;
+  return pinned;
+}
 
 inline MoveContext moveContext(const ChessBoard& b, uint8_t colour) {
   MoveContext c;
@@ -175,11 +179,17 @@ inline MoveContext moveContext(const ChessBoard& b, uint8_t colour) {
   c.enemy = b.getAllBoardOf(1 - colour);
   c.own = b.getAllBoardOf(colour);
   c.occupied = c.own | c.enemy;
+  const KingLines lines{sliding::rookAttacks(c.king, c.occupied),
+                        sliding::bishopAttacks(c.king, c.occupied)};
   const uint64_t kings = b.board(colour, KING);
-  if (isAttacked(b, colour, c.king, c.occupied)) {
+  const uint64_t* e = &b.boards[(1 - colour) * 6];
+  if (kingAttacked(b, colour, c, lines)) {
     c.mustTest = ~0ULL;
   } else if (kings != 0 && (kings & (kings - 1)) == 0) {
-    c.mustTest = pinnedPieces(b, colour, c.king, c.occupied, c.own);
+    c.mustTest = pinnedAlong<sliding::rookAttacks>(lines.straight, e[ROOK] | e[QUEEN], c.king,
+                                                   c.occupied, c.own) |
+                 pinnedAlong<sliding::bishopAttacks>(lines.diagonal, e[BISHOP] | e[QUEEN], c.king,
+                                                     c.occupied, c.own);
   } else {
     const int k = c.king;
     c.mustTest = ROOK_NORTH[k] | ROOK_SOUTH[k] | ROOK_EAST[k] | ROOK_VEST[k] | BISHOP_NE[k] |

@@ -54,12 +54,49 @@ inline uint64_t alongRays(const Rays& r, int32_t square, uint64_t occupied) {
          down(r.down1[square], occupied) | down(r.down2[square], occupied);
 }
 
-inline uint64_t rookAttacks(int32_t square, uint64_t occupied) {
+// The attack sets walked ray by ray: what the lookup tables below are
+// filled from, and what the tests hold them against.
+inline uint64_t rookAttacksAlongRays(int32_t square, uint64_t occupied) {
   return alongRays<upward, downward>(ROOK_RAYS, square, occupied);
 }
 
-inline uint64_t bishopAttacks(int32_t square, uint64_t occupied) {
+inline uint64_t bishopAttacksAlongRays(int32_t square, uint64_t occupied) {
   return alongRays<upward, downward>(BISHOP_RAYS, square, occupied);
+}
+
+// The attack sets by table lookup, the tables being filled at start-up from
+// the sets walked ray by ray. For each square the occupancy of its relevant
+// squares (the rays without their last square, where a piece changes
+// nothing) is multiplied by a constant of that square and its top bits
+// index the square's table; the constants (SliderMultipliers.h) are chosen
+// so that two occupancies share an entry only when their attack sets are
+// the same.
+enum class Slider { rook, bishop };
+
+struct Lookup {
+  uint64_t relevant;
+  uint64_t multiplier;
+  const uint64_t* table;
+  uint32_t shift;
+};
+extern Lookup ROOK_LOOKUP[64];
+extern Lookup BISHOP_LOOKUP[64];
+
+uint64_t relevantSquares(Slider kind, int32_t square);
+// Fills `entries`, 2^popCount(relevantSquares) of them and all 0 before,
+// for `multiplier`; false when two different attack sets meet in one entry.
+bool fillLookup(Slider kind, int32_t square, uint64_t multiplier, uint64_t* entries);
+
+inline uint64_t lookUp(const Lookup& l, uint64_t occupied) {
+  return l.table[((occupied & l.relevant) * l.multiplier) >> l.shift];
+}
+
+inline uint64_t rookAttacks(int32_t square, uint64_t occupied) {
+  return lookUp(ROOK_LOOKUP[square], occupied);
+}
+
+inline uint64_t bishopAttacks(int32_t square, uint64_t occupied) {
+  return lookUp(BISHOP_LOOKUP[square], occupied);
 }
 
 // The occupied squares among rookAttacks and bishopAttacks: the first

@@ -73,6 +73,34 @@ TEST(SlidingAttacks, EqualAWalkOfEachRayAsDoTheBoardsAttackSets) {
   }
 }
 
+// The lookup tables hold, for every square and every occupancy of its
+// relevant squares (each taken with pieces on the rest of the board or
+// none), the set the walk of its rays gives.
+TEST(SlidingAttacks, LookupsEqualTheWalkForEveryRelevantOccupancy) {
+  uint64_t state = 0xD1B54A32D192ED03ULL;
+  const struct {
+    sliding::Slider kind;
+    uint64_t (*lookup)(int32_t, uint64_t);
+    const int (&steps)[4][2];
+  } kinds[] = {{sliding::Slider::rook, sliding::rookAttacks, ROOK_STEPS},
+               {sliding::Slider::bishop, sliding::bishopAttacks, BISHOP_STEPS}};
+  for (const auto& k : kinds) {
+    for (int square = 0; square < 64; ++square) {
+      const uint64_t relevant = sliding::relevantSquares(k.kind, square);
+      ASSERT_EQ(relevant & (1ULL << square), 0u) << square;
+      uint64_t subset = 0;
+      do {
+        const uint64_t elsewhere = nextRandom(state) & ~relevant;
+        ASSERT_EQ(k.lookup(square, subset), walkedRays(square, subset, k.steps))
+            << square << ", " << subset;
+        ASSERT_EQ(k.lookup(square, subset | elsewhere), walkedRays(square, subset, k.steps))
+            << square << ", " << subset << " with " << elsewhere;
+        subset = (subset - relevant) & relevant;
+      } while (subset != 0);
+    }
+  }
+}
+
 TEST(SlidingAttacks, LowestBitIsTheBitScan) {
   for (int square = 0; square < 64; ++square) {
     const uint64_t above = ~0ULL << square;
