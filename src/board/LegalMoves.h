@@ -88,7 +88,7 @@ inline uint64_t pieceTargets(int from, uint8_t piece, uint64_t occupied, uint64_
 }
 
 // The occupied squares among pieceTargets: the only ones a capture can go
-// to. A slider's are the first blockers of its rays, found without the rays.
+// to. A slider's are the first blockers of its rays.
 inline uint64_t captureTargets(int from, uint8_t piece, uint64_t occupied) {
   switch (piece) {
   case KNIGHT:

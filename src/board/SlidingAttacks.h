@@ -26,19 +26,6 @@ inline uint64_t downward(uint64_t ray, uint64_t occupied) {
   return ray & (~0ULL << Tools::highestBit(blockers));
 }
 
-// The first occupied square of a ray toward higher squares, or none.
-inline uint64_t firstUpward(uint64_t ray, uint64_t occupied) {
-  const uint64_t blockers = ray & occupied;
-  return blockers & (0 - blockers);
-}
-
-// The first occupied square of a ray toward lower squares, or none: with no
-// blocker the stand-in bit 0 is masked away again.
-inline uint64_t firstDownward(uint64_t ray, uint64_t occupied) {
-  const uint64_t blockers = ray & occupied;
-  return blockers & (1ULL << Tools::highestBit(blockers | 1));
-}
-
 // A slider's four rays from each square: two toward higher squares, two
 // toward lower ones.
 struct Rays {
@@ -47,21 +34,19 @@ struct Rays {
 constexpr Rays ROOK_RAYS{ROOK_NORTH, ROOK_EAST, ROOK_SOUTH, ROOK_VEST};
 constexpr Rays BISHOP_RAYS{BISHOP_NE, BISHOP_NV, BISHOP_SE, BISHOP_SV};
 
-// The union of `up` over the upward rays and `down` over the downward ones.
-template <uint64_t (*up)(uint64_t, uint64_t), uint64_t (*down)(uint64_t, uint64_t)>
 inline uint64_t alongRays(const Rays& r, int32_t square, uint64_t occupied) {
-  return up(r.up1[square], occupied) | up(r.up2[square], occupied) |
-         down(r.down1[square], occupied) | down(r.down2[square], occupied);
+  return upward(r.up1[square], occupied) | upward(r.up2[square], occupied) |
+         downward(r.down1[square], occupied) | downward(r.down2[square], occupied);
 }
 
 // The attack sets walked ray by ray: what the lookup tables below are
 // filled from, and what the tests hold them against.
 inline uint64_t rookAttacksAlongRays(int32_t square, uint64_t occupied) {
-  return alongRays<upward, downward>(ROOK_RAYS, square, occupied);
+  return alongRays(ROOK_RAYS, square, occupied);
 }
 
 inline uint64_t bishopAttacksAlongRays(int32_t square, uint64_t occupied) {
-  return alongRays<upward, downward>(BISHOP_RAYS, square, occupied);
+  return alongRays(BISHOP_RAYS, square, occupied);
 }
 
 // The attack sets by table lookup, the tables being filled at start-up from
@@ -100,13 +85,13 @@ inline uint64_t bishopAttacks(int32_t square, uint64_t occupied) {
 }
 
 // The occupied squares among rookAttacks and bishopAttacks: the first
-// blocker of each ray, without the rays themselves.
+// blocker of each ray.
 inline uint64_t rookBlockers(int32_t square, uint64_t occupied) {
-  return alongRays<firstUpward, firstDownward>(ROOK_RAYS, square, occupied);
+  return rookAttacks(square, occupied) & occupied;
 }
 
 inline uint64_t bishopBlockers(int32_t square, uint64_t occupied) {
-  return alongRays<firstUpward, firstDownward>(BISHOP_RAYS, square, occupied);
+  return bishopAttacks(square, occupied) & occupied;
 }
 
 } // namespace sliding
