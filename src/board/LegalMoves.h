@@ -208,6 +208,28 @@ inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, u
   if (capturesOnly) return captureTargets(from, piece, c.occupied) & c.enemy & ~c.own;
   return pieceTargets(from, piece, c.occupied, c.own);
 }
+
+// The moves of colour's pieces of one kind, for forEachLegalMoveIn: false
+// when `visit` stopped the enumeration.
+template <bool capturesOnly, uint8_t piece, class Place, class Visit>
+inline bool movesOfKind(const ChessBoard& b, uint8_t colour, MoveContext& c, ChessBoard*& after,
+                        Place& place, Visit& visit) {
+  for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
+    const int from = Tools::bitScan(pieces);
+    uint64_t targets = targetsOf<capturesOnly>(b, c, from, piece, colour);
+    const bool mayExpose = piece == KING || (c.mustTest >> from & 1);
+    for (; targets; targets &= targets - 1) {
+      const int to = Tools::bitScan(targets);
+      *after = b;
+      after->doMove(from, to, piece, colour);
+      if (piece == KING) c.king = to;
+      if (mayExpose && isAttacked(*after, colour, c.king)) continue;
+      if (!visit(from, to, piece, *after)) return false;
+      after = place();
+    }
+  }
+  return true;
+}
 } // namespace legal_detail
 
 // Calls visit(from, to, piece, after) for every legal move of colour in b,
@@ -219,24 +241,17 @@ inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, u
 // `visit` returns false to stop the enumeration early.
 template <bool capturesOnly, class Place, class Visit>
 inline void forEachLegalMoveIn(const ChessBoard& b, uint8_t colour, Place&& place, Visit&& visit) {
+  using legal_detail::movesOfKind;
   legal_detail::MoveContext c = legal_detail::moveContext(b, colour);
   ChessBoard* after = place();
-  for (uint8_t piece = PAWN; piece <= KING; ++piece) {
-    for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
-      const int from = Tools::bitScan(pieces);
-      uint64_t targets = legal_detail::targetsOf<capturesOnly>(b, c, from, piece, colour);
-      const bool mayExpose = piece == KING || (c.mustTest >> from & 1);
-      for (; targets; targets &= targets - 1) {
-        const int to = Tools::bitScan(targets);
-        *after = b;
-        after->doMove(from, to, piece, colour);
-        if (piece == KING) c.king = to;
-        if (mayExpose && legal_detail::isAttacked(*after, colour, c.king)) continue;
-        if (!visit(from, to, piece, *after)) return;
-        after = place();
-      }
-    }
-  }
+  // Piece kinds in code order, each kind's loop made for it.
+  if (!movesOfKind<capturesOnly, PAWN>(b, colour, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, KNIGHT>(b, colour, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, BISHOP>(b, colour, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, QUEEN>(b, colour, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, ROOK>(b, colour, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, KING>(b, colour, c, after, place, visit))
+    return;
   if (capturesOnly) return;
   constexpr bool QUEEN_SIDE_FIRST[2] = {false, true};
   for (bool kingSide : QUEEN_SIDE_FIRST) {

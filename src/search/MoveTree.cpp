@@ -224,9 +224,9 @@ void MoveTree::attachSorted(mnod* node, int32_t parentKey) {
   int order[3] = {0, 1, 2};
   const auto keyOf = [&](int draw) { return static_cast<uint16_t>(parentKey + draw); };
   std::sort(order, order + 3, [&](int a, int b) { return keyOf(a) < keyOf(b); });
+  if (castlings.empty() && node->childCount == 0) return attachBuckets(node, order);
   staged.clear();
   for (int draw : order) staged.insert(staged.end(), byDraw[draw].begin(), byDraw[draw].end());
-  if (castlings.empty() && node->childCount == 0) return attachStaged(node);
 
   if (castlings.size() == 2 && keyBefore(castlings[1], castlings[0]))
     std::swap(castlings[0], castlings[1]);
@@ -237,6 +237,28 @@ void MoveTree::attachSorted(mnod* node, int32_t parentKey) {
   std::merge(node->children, node->children + node->childCount, merged.begin(), merged.end(),
              std::back_inserter(staged), keyBefore);
   attachStaged(node);
+}
+
+// attachStaged for the first children of a node, all ordinary: the buckets
+// laid out in `order` go straight into the node's new array.
+void MoveTree::attachBuckets(mnod* node, const int (&order)[3]) {
+  const size_t count = byDraw[0].size() + byDraw[1].size() + byDraw[2].size();
+  if (count == 0) return;
+  if (count > node->capacity) {
+    mnod** slots = allocateSlots(static_cast<uint16_t>(count));
+    if (slots == nullptr) {
+      outOfMemory = true;
+      for (const std::vector<mnod*>& bucket : byDraw)
+        for (mnod* child : bucket) eliberareNod(child);
+      return;
+    }
+    releaseSlots(node->children, node->capacity);
+    node->children = slots;
+    node->capacity = static_cast<uint16_t>(count);
+  }
+  mnod** next = node->children;
+  for (int draw : order) next = std::copy(byDraw[draw].begin(), byDraw[draw].end(), next);
+  node->childCount = static_cast<uint16_t>(count);
 }
 
 mnod* MoveTree::creareNivelTree(mnod* node, uint8_t colour, int32_t material) {

@@ -108,6 +108,7 @@ private:
   void joinParent(mnod* parent, mnod* child, uint16_t key);
   void attachSorted(mnod* node, int32_t parentKey);
   void attachStaged(mnod* node);
+  void attachBuckets(mnod* node, const int (&order)[3]);
   void dropStaged(mnod* node);
   bool reserveSlot(mnod* parent);
   template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour, int32_t material);
