@@ -96,21 +96,36 @@ namespace board_detail {
 inline uint64_t bit(int32_t square) { return 1ULL << square; }
 } // namespace board_detail
 
+namespace board_detail {
+// The squares a pawn of each colour captures on, by origin: the diagonal
+// steps of getPieceMoves, none from the last rank.
+struct PawnCaptureTable {
+  uint64_t at[2][64];
+};
+inline constexpr PawnCaptureTable makePawnCaptures() {
+  PawnCaptureTable t{};
+  for (int square = 0; square < 64; ++square) {
+    const int rank = square / 8, file = square % 8;
+    if (rank <= 6) {
+      if (file <= 6) t.at[WHITE][square] |= 1ULL << (square + 9);
+      if (file >= 1) t.at[WHITE][square] |= 1ULL << (square + 7);
+    }
+    if (rank >= 1) {
+      if (file <= 6) t.at[BLACK][square] |= 1ULL << (square - 7);
+      if (file >= 1) t.at[BLACK][square] |= 1ULL << (square - 9);
+    }
+  }
+  return t;
+}
+inline constexpr PawnCaptureTable PAWN_CAPTURES = makePawnCaptures();
+} // namespace board_detail
+
 // The squares from which pawns of colour's opponent attack `square`, where
 // `colour` is the side standing on it: a white square is attacked from the
-// rank above, a black one from the rank below.
+// rank above, a black one from the rank below. They are the squares a pawn
+// of colour would capture on from `square`.
 inline uint64_t enemyPawnOrigins(int32_t colour, int32_t square) {
-  using board_detail::bit;
-  const int file = square % 8;
-  uint64_t from = 0;
-  if (colour == WHITE) {
-    if (file >= 1 && square + 7 <= 63) from |= bit(square + 7);
-    if (file <= 6 && square + 9 <= 63) from |= bit(square + 9);
-  } else {
-    if (file <= 6 && square - 7 >= 0) from |= bit(square - 7);
-    if (file >= 1 && square - 9 >= 0) from |= bit(square - 9);
-  }
-  return from;
+  return board_detail::PAWN_CAPTURES.at[colour][square];
 }
 
 // Of the pawns in `pawns` that attack colour's piece on `square`, the one

@@ -104,28 +104,6 @@ inline uint64_t captureTargets(int from, uint8_t piece, uint64_t occupied) {
   }
 }
 
-// The squares a pawn of each colour captures on, by origin: the diagonal
-// steps of getPieceMoves, none from the last rank.
-struct PawnCaptureTable {
-  uint64_t at[2][64];
-};
-inline constexpr PawnCaptureTable makePawnCaptures() {
-  PawnCaptureTable t{};
-  for (int square = 0; square < 64; ++square) {
-    const int rank = square / 8, file = square % 8;
-    if (rank <= 6) {
-      if (file <= 6) t.at[WHITE][square] |= 1ULL << (square + 9);
-      if (file >= 1) t.at[WHITE][square] |= 1ULL << (square + 7);
-    }
-    if (rank >= 1) {
-      if (file <= 6) t.at[BLACK][square] |= 1ULL << (square - 7);
-      if (file >= 1) t.at[BLACK][square] |= 1ULL << (square - 9);
-    }
-  }
-  return t;
-}
-inline constexpr PawnCaptureTable PAWN_CAPTURES = makePawnCaptures();
-
 // What a legal move enumeration works out once per position.
 struct MoveContext {
   int king;
@@ -202,7 +180,7 @@ template <bool capturesOnly>
 inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, uint8_t piece,
                           uint8_t colour) {
   if (piece == PAWN) {
-    if (capturesOnly) return PAWN_CAPTURES.at[colour][from] & c.enemy;
+    if (capturesOnly) return board_detail::PAWN_CAPTURES.at[colour][from] & c.enemy;
     return b.getPieceMoves(from, piece, colour);
   }
   if (capturesOnly) return captureTargets(from, piece, c.occupied) & c.enemy & ~c.own;

@@ -46,17 +46,11 @@ constexpr int32_t CASTLED = 40;
 constexpr int32_t KINGSIDE_WALK_ALLOWED = 2;
 constexpr int32_t FIRST_KINGSIDE_FILE = 5; // the f-file
 
-bool hasExactlyTwo(uint64_t b) {
-  const uint64_t rest = b & (b - 1);
-  return rest != 0 && (rest & (rest - 1)) == 0;
-}
+bool hasExactlyTwo(uint64_t b) { return Tools::popCount(b) == 2; }
 
 bool hasAtLeastTwo(uint64_t b) { return (b & (b - 1)) != 0; }
 
-bool hasMoreThanThree(uint64_t b) {
-  for (int i = 0; i < 3; ++i) b &= b - 1;
-  return b != 0;
-}
+bool hasMoreThanThree(uint64_t b) { return Tools::popCount(b) > 3; }
 
 // One side's pieces and what its knights, bishops, queens and rooks attack.
 // Attacks are symmetric, so a square in `knights` (say) is one from which a
@@ -157,18 +151,16 @@ int32_t unprotectedPawns(const Side& s) {
   return UNPROTECTED_PAWN * Tools::popCount(s.pieces[PAWN] & ~defended);
 }
 
-// Term 8: the board is folded in halves onto one rank, three times; a file
-// holds two pawns or more when both halves of a fold hold it, at any fold.
+// Term 8: the pawns with another pawn of the side on their file, that is
+// every pawn of a file holding two or more.
 int32_t doubledPawns(const Side& s) {
   const uint64_t pawns = s.pieces[PAWN];
-  uint64_t once = pawns, twice = 0;
-  for (int32_t half = 32; half >= 8; half /= 2) {
-    const uint64_t low = once & ((1ULL << half) - 1), high = once >> half;
-    twice = (twice & ((1ULL << half) - 1)) | (twice >> half) | (low & high);
-    once = low | high;
+  uint64_t ahead = pawns << 8, behind = pawns >> 8; // squares past some pawn
+  for (int32_t step = 8; step <= 32; step *= 2) {
+    ahead |= ahead << step;
+    behind |= behind >> step;
   }
-  if (!twice) return 0;
-  return DOUBLED_PAWN_EACH * Tools::popCount(pawns & (twice * FILE_A));
+  return DOUBLED_PAWN_EACH * Tools::popCount(pawns & (ahead | behind));
 }
 
 // Term 9. The walk up a file starts on the side's second rank; the number

@@ -93,3 +93,20 @@ TEST(CanDoMove, PinsAndRestoration) {
   ChessBoard king = boardOf("8/8/8/8/8/8/8/r2K4 w - -");
   EXPECT_EQ(king.canDoMove(at("d1"), at("e1"), WHITE), 0);
 }
+
+// The pawns that attack colour's piece on a square stand one rank toward
+// the opponent's side, on the files beside it, never off the board.
+TEST(EnemyPawnOrigins, OneRankTowardTheOpponentOnTheNeighbouringFiles) {
+  const struct {
+    const char* square;
+    uint8_t colour;
+    const char* origins;
+  } cases[] = {
+      {"e4", WHITE, "d5 f5"}, {"e4", BLACK, "d3 f3"}, {"a2", WHITE, "b3"}, {"h2", WHITE, "g3"},
+      {"a7", BLACK, "b6"},    {"h7", BLACK, "g6"},    {"e8", WHITE, ""},   {"e1", BLACK, ""},
+      {"h7", WHITE, "g8"},    {"a2", BLACK, "b1"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(enemyPawnOrigins(c.colour, at(c.square)), squares(c.origins))
+        << c.square << " " << int(c.colour);
+}
