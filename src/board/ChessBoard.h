@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "board/Constants.h"
 #include "board/SlidingAttacks.h"
@@ -16,7 +17,14 @@ public:
 
   ChessBoard() {}
   ChessBoard(const ChessBoard& other) = default;
-  ChessBoard& operator=(const ChessBoard& other) = default;
+  // The twelve boards as one block: a copy in a few wide moves, on the hot
+  // path of the move tree, where every child starts as its parent's copy.
+  ChessBoard& operator=(const ChessBoard& other) {
+    if (this == &other) return *this;
+    std::memcpy(boards, other.boards, sizeof boards);
+    flags = other.flags;
+    return *this;
+  }
   virtual ~ChessBoard() {}
 
   // --- set-up and occupancy (board representation) ------------------------
