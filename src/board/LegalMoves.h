@@ -189,10 +189,28 @@ inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, u
 
 // The moves of colour's pieces of one kind, for forEachLegalMoveIn: false
 // when `visit` stopped the enumeration.
+// The pawns of colour with an enemy piece diagonally ahead, on the squares
+// their capture table gives: none from the last rank.
+inline uint64_t pawnsThatCapture(uint8_t colour, uint64_t pawns, uint64_t enemy) {
+  if (colour == WHITE)
+    return pawns & ~RANK_8 & (((enemy >> 7) & ~FILE_A) | ((enemy >> 9) & ~FILE_H));
+  return pawns & ~RANK_1 & (((enemy << 7) & ~FILE_H) | ((enemy << 9) & ~FILE_A));
+}
+
+// The pieces of the kind that may have a move: for captures, only the pawns
+// that capture (the others would be looked at for nothing).
+template <bool capturesOnly, uint8_t piece>
+inline uint64_t moversOfKind(const ChessBoard& b, uint8_t colour, const MoveContext& c) {
+  const uint64_t pieces = b.board(colour, piece);
+  if (capturesOnly && piece == PAWN) return pawnsThatCapture(colour, pieces, c.enemy);
+  return pieces;
+}
+
 template <bool capturesOnly, uint8_t piece, class Place, class Visit>
 inline bool movesOfKind(const ChessBoard& b, uint8_t colour, MoveContext& c, ChessBoard*& after,
                         Place& place, Visit& visit) {
-  for (uint64_t pieces = b.board(colour, piece); pieces; pieces &= pieces - 1) {
+  for (uint64_t pieces = moversOfKind<capturesOnly, piece>(b, colour, c); pieces;
+       pieces &= pieces - 1) {
     const int from = Tools::bitScan(pieces);
     uint64_t targets = targetsOf<capturesOnly>(b, c, from, piece, colour);
     const bool mayExpose = piece == KING || (c.mustTest >> from & 1);

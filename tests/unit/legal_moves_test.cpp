@@ -63,6 +63,10 @@ TEST(LegalMoves, SameMovesAsTestingEveryMove) {
       "8/8/8/8/8/8/8/R3r3 w - - 0 1",        // no king: the a1 square stands in
       "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 b - - 0 13",
       "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1",
+      "4k3/8/8/1p4p1/P6P/8/8/4K3 w - - 0 1", // pawns on the edge files capture inward
+      "4k3/8/8/p6p/1P4P1/8/8/4K3 b - - 0 1",
+      "1n2k1n1/P6P/8/8/8/8/p6p/1N2K1N1 w - - 0 1", // captures onto the last rank
+      "1n2k1n1/P6P/8/8/8/8/p6p/1N2K1N1 b - - 0 1",
   };
   auto check = [](const FenPosition& p, const std::string& fen) {
     const uint8_t colour = p.sideToMove;
