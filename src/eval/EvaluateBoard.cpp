@@ -65,11 +65,11 @@ struct Side {
 };
 
 // Terms 2 and 3 are counted while the attack sets are gathered.
-Side sideOf(const ChessBoard& b, uint8_t colour, uint64_t occupied) {
+Side sideOf(const ChessBoard& b, uint8_t colour, uint64_t all, uint64_t occupied) {
   Side s{};
   s.colour = colour;
   s.pieces = &b.boards[colour * 6];
-  s.all = b.getAllBoardOf(colour);
+  s.all = all;
   const uint64_t empty = ~occupied;
   for (uint64_t set = s.pieces[KNIGHT]; set; set &= set - 1) {
     const uint64_t attacks = KNIGHT_MOVES[Tools::lowestBit(set)];
@@ -237,26 +237,33 @@ int32_t castling(uint8_t flags, uint8_t colour) {
 } // namespace
 
 namespace {
-// Everything but term 1, for colour with the two sides gathered.
-int32_t beyondMaterial(const Side& own, const Side& enemy, uint64_t occupied, uint8_t flags,
-                       uint8_t colour) {
-  return positionalTerms(own, enemy, occupied) - positionalTerms(enemy, own, occupied) +
+// The side asked for and its opponent, gathered on one occupancy.
+struct Sides {
+  Side own, enemy;
+  uint64_t occupied;
+};
+
+Sides sidesOf(const ChessBoard& b, uint8_t colour) {
+  const uint8_t other = static_cast<uint8_t>(1 - colour);
+  const uint64_t ownAll = b.getAllBoardOf(colour), otherAll = b.getAllBoardOf(other);
+  const uint64_t occupied = ownAll | otherAll;
+  return {sideOf(b, colour, ownAll, occupied), sideOf(b, other, otherAll, occupied), occupied};
+}
+
+// Everything but term 1.
+int32_t beyondMaterial(const Sides& s, uint8_t flags, uint8_t colour) {
+  return positionalTerms(s.own, s.enemy, s.occupied) - positionalTerms(s.enemy, s.own, s.occupied) +
          castling(flags, colour);
 }
 } // namespace
 
 int32_t ChessBoard::evaluateBoard(uint8_t colour) const {
+  const Sides s = sidesOf(*this, colour);
   const uint8_t other = static_cast<uint8_t>(1 - colour);
-  const uint64_t occupied = getAllBoard();
-  const Side own = sideOf(*this, colour, occupied);
-  const Side enemy = sideOf(*this, other, occupied);
-  const int32_t material = materialOf(*this, colour, 0) - materialOf(*this, other, own.all);
-  return material + beyondMaterial(own, enemy, occupied, getFlags(), colour);
+  const int32_t material = materialOf(*this, colour, 0) - materialOf(*this, other, s.own.all);
+  return material + beyondMaterial(s, getFlags(), colour);
 }
 
 int32_t ChessBoard::evaluateBoard(uint8_t colour, int32_t material) const {
-  const uint64_t occupied = getAllBoard();
-  const Side own = sideOf(*this, colour, occupied);
-  const Side enemy = sideOf(*this, static_cast<uint8_t>(1 - colour), occupied);
-  return material + beyondMaterial(own, enemy, occupied, getFlags(), colour);
+  return material + beyondMaterial(sidesOf(*this, colour), getFlags(), colour);
 }
