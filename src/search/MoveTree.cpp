@@ -221,9 +221,11 @@ bool keyBefore(const mnod* a, const mnod* b) { return a->quickValue < b->quickVa
 // after the node's children of equal key: the three buckets hold distinct
 // keys, and the castling children (two at most) came after all of them.
 void MoveTree::attachSorted(mnod* node, int32_t parentKey) {
-  int order[3] = {0, 1, 2};
-  const auto keyOf = [&](int draw) { return static_cast<uint16_t>(parentKey + draw); };
-  std::sort(order, order + 3, [&](int a, int b) { return keyOf(a) < keyOf(b); });
+  // The keys parentKey + 0, 1, 2 are 16-bit: one or two of them may wrap to
+  // the bottom, and then come first.
+  const uint16_t lowest = static_cast<uint16_t>(parentKey);
+  const int first = lowest == 0xFFFF ? 1 : lowest == 0xFFFE ? 2 : 0;
+  const int order[3] = {first, (first + 1) % 3, (first + 2) % 3};
   if (castlings.empty() && node->childCount == 0) return attachBuckets(node, order);
   staged.clear();
   for (int draw : order) staged.insert(staged.end(), byDraw[draw].begin(), byDraw[draw].end());

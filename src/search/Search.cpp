@@ -56,8 +56,8 @@ int32_t MoveTree::materialOnEntry(const mnod* node, uint8_t colour, int32_t mate
 
 // The child's sum for the opponent, from its parent's: the move's gain for
 // an ordinary move, summed afresh for castling.
-int32_t MoveTree::childMaterial(const mnod* node, uint8_t colour, int32_t material,
-                                const mnod* child) {
+inline int32_t MoveTree::childMaterial(const mnod* node, uint8_t colour, int32_t material,
+                                       const mnod* child) {
   if (material == NO_MATERIAL) return NO_MATERIAL;
   if (child->from < 0) return child->board.materialAndSquares(static_cast<uint8_t>(1 - colour));
   return node->board.materialAfterMove(material, colour, child->from, child->to, child->piece);
