@@ -187,8 +187,6 @@ inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, u
   return pieceTargets(from, piece, c.occupied, c.own);
 }
 
-// The moves of colour's pieces of one kind, for forEachLegalMoveIn: false
-// when `visit` stopped the enumeration.
 // The pawns of colour with an enemy piece diagonally ahead, on the squares
 // their capture table gives: none from the last rank.
 inline uint64_t pawnsThatCapture(uint8_t colour, uint64_t pawns, uint64_t enemy) {
@@ -206,9 +204,11 @@ inline uint64_t moversOfKind(const ChessBoard& b, uint8_t colour, const MoveCont
   return pieces;
 }
 
-template <bool capturesOnly, uint8_t piece, class Place, class Visit>
-inline bool movesOfKind(const ChessBoard& b, uint8_t colour, MoveContext& c, ChessBoard*& after,
-                        Place& place, Visit& visit) {
+// The moves of colour's pieces of one kind, for forEachLegalMoveIn: false
+// when `visit` stopped the enumeration.
+template <bool capturesOnly, uint8_t colour, uint8_t piece, class Place, class Visit>
+inline bool movesOfKind(const ChessBoard& b, MoveContext& c, ChessBoard*& after, Place& place,
+                        Visit& visit) {
   for (uint64_t pieces = moversOfKind<capturesOnly, piece>(b, colour, c); pieces;
        pieces &= pieces - 1) {
     const int from = Tools::bitScan(pieces);
@@ -235,27 +235,44 @@ inline bool movesOfKind(const ChessBoard& b, uint8_t colour, MoveContext& c, Che
 // tree, in its node records) builds each of them once, where it stays. With
 // capturesOnly, only for moves onto an enemy piece, and no castling.
 // `visit` returns false to stop the enumeration early.
-template <bool capturesOnly, class Place, class Visit>
-inline void forEachLegalMoveIn(const ChessBoard& b, uint8_t colour, Place&& place, Visit&& visit) {
-  using legal_detail::movesOfKind;
-  legal_detail::MoveContext c = legal_detail::moveContext(b, colour);
+namespace legal_detail {
+// forEachLegalMoveIn for one colour, made for it.
+template <bool capturesOnly, uint8_t colour, class Place, class Visit>
+inline void legalMovesOf(const ChessBoard& b, Place& place, Visit& visit) {
+  MoveContext c = moveContext(b, colour);
   ChessBoard* after = place();
   // Piece kinds in code order, each kind's loop made for it.
-  if (!movesOfKind<capturesOnly, PAWN>(b, colour, c, after, place, visit) ||
-      !movesOfKind<capturesOnly, KNIGHT>(b, colour, c, after, place, visit) ||
-      !movesOfKind<capturesOnly, BISHOP>(b, colour, c, after, place, visit) ||
-      !movesOfKind<capturesOnly, QUEEN>(b, colour, c, after, place, visit) ||
-      !movesOfKind<capturesOnly, ROOK>(b, colour, c, after, place, visit) ||
-      !movesOfKind<capturesOnly, KING>(b, colour, c, after, place, visit))
+  if (!movesOfKind<capturesOnly, colour, PAWN>(b, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, colour, KNIGHT>(b, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, colour, BISHOP>(b, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, colour, QUEEN>(b, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, colour, ROOK>(b, c, after, place, visit) ||
+      !movesOfKind<capturesOnly, colour, KING>(b, c, after, place, visit))
     return;
   if (capturesOnly) return;
   constexpr bool QUEEN_SIDE_FIRST[2] = {false, true};
   for (bool kingSide : QUEEN_SIDE_FIRST) {
     if (!castledPosition(b, colour, kingSide, *after)) continue;
-    const int kingTo = legal_detail::CASTLING[colour][kingSide ? 1 : 0].kingTo;
+    const int kingTo = CASTLING[colour][kingSide ? 1 : 0].kingTo;
     if (!visit(kingSide ? CASTLE_KING_SIDE : CASTLE_QUEEN_SIDE, kingTo, KING, *after)) return;
     after = place();
   }
+}
+} // namespace legal_detail
+
+// Calls visit(from, to, piece, after) for every legal move of colour in b,
+// where `after` is the position that place() handed out for it; a position
+// found illegal is built again over the same one, and place() is asked
+// again only after a visit. So a caller that keeps the positions (the move
+// tree, in its node records) builds each of them once, where it stays. With
+// capturesOnly, only for moves onto an enemy piece, and no castling.
+// `visit` returns false to stop the enumeration early.
+template <bool capturesOnly, class Place, class Visit>
+inline void forEachLegalMoveIn(const ChessBoard& b, uint8_t colour, Place&& place, Visit&& visit) {
+  if (colour == WHITE)
+    legal_detail::legalMovesOf<capturesOnly, WHITE>(b, place, visit);
+  else
+    legal_detail::legalMovesOf<capturesOnly, BLACK>(b, place, visit);
 }
 
 // Calls visit(from, to, piece, after) for every legal move of colour in b,
