@@ -151,7 +151,7 @@ inline uint64_t pinnedAlong(uint64_t kingLine, uint64_t sliders, int king, uint6
   return pinned;
 }
 
-inline MoveContext moveContext(const ChessBoard& b, uint8_t colour) {
+template <uint8_t colour> inline MoveContext moveContextOf(const ChessBoard& b) {
   MoveContext c;
   c.king = b.kingSquare(colour);
   c.enemy = b.getAllBoardOf(1 - colour);
@@ -174,6 +174,10 @@ inline MoveContext moveContext(const ChessBoard& b, uint8_t colour) {
                  BISHOP_NV[k] | BISHOP_SE[k] | BISHOP_SV[k];
   }
   return c;
+}
+
+inline MoveContext moveContext(const ChessBoard& b, uint8_t colour) {
+  return colour == WHITE ? moveContextOf<WHITE>(b) : moveContextOf<BLACK>(b);
 }
 
 template <bool capturesOnly>
@@ -239,7 +243,7 @@ namespace legal_detail {
 // forEachLegalMoveIn for one colour, made for it.
 template <bool capturesOnly, uint8_t colour, class Place, class Visit>
 inline void legalMovesOf(const ChessBoard& b, Place& place, Visit& visit) {
-  MoveContext c = moveContext(b, colour);
+  MoveContext c = moveContextOf<colour>(b);
   ChessBoard* after = place();
   // Piece kinds in code order, each kind's loop made for it.
   if (!movesOfKind<capturesOnly, colour, PAWN>(b, c, after, place, visit) ||
