@@ -55,8 +55,8 @@ bool hasMoreThanThree(uint64_t b) { return Tools::popCount(b) > 3; }
 // One side's pieces and what its knights, bishops, queens and rooks attack.
 // Attacks are symmetric, so a square in `knights` (say) is one from which a
 // knight of the side would be found by getPseudoMoves from that square.
-struct Side {
-  uint8_t colour;
+template <uint8_t C> struct Side {
+  static constexpr uint8_t colour = C;
   const uint64_t* pieces; // the side's six boards, by piece code
   uint64_t all;
   uint64_t knights, bishops, queens, rooks; // attack sets, per kind
@@ -65,9 +65,9 @@ struct Side {
 };
 
 // Terms 2 and 3 are counted while the attack sets are gathered.
-Side sideOf(const ChessBoard& b, uint8_t colour, uint64_t all, uint64_t occupied) {
-  Side s{};
-  s.colour = colour;
+template <uint8_t colour>
+Side<colour> sideOf(const ChessBoard& b, uint64_t all, uint64_t occupied) {
+  Side<colour> s{};
   s.pieces = &b.boards[colour * 6];
   s.all = all;
   const uint64_t empty = ~occupied;
@@ -116,7 +116,7 @@ int32_t materialOf(const ChessBoard& b, uint8_t colour, uint64_t skip) {
 }
 
 // Terms 2 to 5.
-int32_t piecesTerms(const Side& s) {
+template <class Own> int32_t piecesTerms(const Own& s) {
   int32_t score = MOBILITY_PER_SQUARE * s.emptyDestinations + SHUT_IN_BISHOP * s.shutInBishops;
   if (hasExactlyTwo(s.pieces[BISHOP])) score += BISHOP_PAIR;
   if (hasExactlyTwo(s.pieces[KNIGHT])) score += KNIGHT_PAIR;
@@ -132,7 +132,7 @@ uint64_t pawnAttacks(uint8_t colour, uint64_t pawns) {
 
 // Term 6: pawns with an enemy pawn right ahead and no capture among their
 // destinations (a pawn on its last rank has no square ahead and no capture).
-int32_t blockedPawns(const Side& s, const Side& enemy) {
+template <class Own, class Enemy> int32_t blockedPawns(const Own& s, const Enemy& enemy) {
   const uint64_t pawns = s.pieces[PAWN];
   const uint64_t facing =
       s.colour == WHITE ? pawns & (enemy.pieces[PAWN] >> 8) : pawns & (enemy.pieces[PAWN] << 8);
@@ -145,7 +145,7 @@ int32_t blockedPawns(const Side& s, const Side& enemy) {
 
 // Term 7: a pawn is defended by a pawn diagonally behind it or by a knight,
 // bishop, queen or rook of its side; the king defends nothing.
-int32_t unprotectedPawns(const Side& s) {
+template <class Own> int32_t unprotectedPawns(const Own& s) {
   const uint64_t defended =
       pawnAttacks(s.colour, s.pieces[PAWN]) | s.knights | s.bishops | s.queens | s.rooks;
   return UNPROTECTED_PAWN * Tools::popCount(s.pieces[PAWN] & ~defended);
@@ -153,7 +153,7 @@ int32_t unprotectedPawns(const Side& s) {
 
 // Term 8: the pawns with another pawn of the side on their file, that is
 // every pawn of a file holding two or more.
-int32_t doubledPawns(const Side& s) {
+template <class Own> int32_t doubledPawns(const Own& s) {
   const uint64_t pawns = s.pieces[PAWN];
   uint64_t ahead = pawns << 8, behind = pawns >> 8; // squares past some pawn
   for (int32_t step = 8; step <= 32; step *= 2) {
@@ -165,7 +165,7 @@ int32_t doubledPawns(const Side& s) {
 
 // Term 9. The walk up a file starts on the side's second rank; the number
 // of squares passed before its first pawn is how far that pawn advanced.
-int32_t kingsidePawns(const Side& s) {
+template <class Own> int32_t kingsidePawns(const Own& s) {
   const uint64_t walked = s.pieces[PAWN] & (s.colour == WHITE ? ~RANK_1 : ~RANK_8);
   int32_t score = 0;
   bool anyPawn = false;
@@ -181,7 +181,7 @@ int32_t kingsidePawns(const Side& s) {
 }
 
 // Term 10: the two rooks on the lowest squares.
-int32_t rookPair(const Side& s) {
+template <class Own> int32_t rookPair(const Own& s) {
   const uint64_t rooks = s.pieces[ROOK];
   if (!hasAtLeastTwo(rooks)) return 0;
   const int32_t first = Tools::bitScan(rooks);
@@ -190,7 +190,7 @@ int32_t rookPair(const Side& s) {
 }
 
 // Term 11. Without a king the bit scan's square for an empty set is used.
-int32_t exposedKing(const Side& s) {
+template <class Own> int32_t exposedKing(const Own& s) {
   const int32_t king = Tools::bitScan(s.pieces[KING]);
   return hasMoreThanThree(KING_MOVES[king] & ~s.all) ? EXPOSED_KING : 0;
 }
@@ -199,7 +199,8 @@ int32_t exposedKing(const Side& s) {
 // costs once; otherwise each enemy pawn among its destinations that stands
 // on square + 7 or + 9 (white) or square - 7 or - 9 (black) costs. A lone
 // queen's destinations are the side's queen attacks already gathered.
-int32_t queenThreat(const Side& s, const Side& enemy, int32_t square, uint64_t occupied) {
+template <class Own, class Enemy>
+int32_t queenThreat(const Own& s, const Enemy& enemy, int32_t square, uint64_t occupied) {
   const uint64_t queen = 1ULL << square;
   if ((enemy.knights | enemy.bishops | enemy.queens) & queen) return THREATENED_QUEEN;
   const uint64_t reach = hasAtLeastTwo(s.pieces[QUEEN])
@@ -212,7 +213,8 @@ int32_t queenThreat(const Side& s, const Side& enemy, int32_t square, uint64_t o
   return THREATENED_QUEEN * (hasAtLeastTwo(attackers) ? 2 : 1);
 }
 
-int32_t threatenedQueens(const Side& s, const Side& enemy, uint64_t occupied) {
+template <class Own, class Enemy>
+int32_t threatenedQueens(const Own& s, const Enemy& enemy, uint64_t occupied) {
   int32_t score = 0;
   for (uint64_t set = s.pieces[QUEEN]; set; set &= set - 1)
     score += queenThreat(s, enemy, Tools::lowestBit(set), occupied);
@@ -220,7 +222,8 @@ int32_t threatenedQueens(const Side& s, const Side& enemy, uint64_t occupied) {
 }
 
 // Terms 2 to 12 for one side, from its own point of view.
-int32_t positionalTerms(const Side& s, const Side& enemy, uint64_t occupied) {
+template <class Own, class Enemy>
+int32_t positionalTerms(const Own& s, const Enemy& enemy, uint64_t occupied) {
   return piecesTerms(s) + blockedPawns(s, enemy) + unprotectedPawns(s) + doubledPawns(s) +
          kingsidePawns(s) + rookPair(s) + exposedKing(s) + threatenedQueens(s, enemy, occupied);
 }
@@ -238,32 +241,43 @@ int32_t castling(uint8_t flags, uint8_t colour) {
 
 namespace {
 // The side asked for and its opponent, gathered on one occupancy.
-struct Sides {
-  Side own, enemy;
+template <uint8_t colour> struct Sides {
+  static constexpr uint8_t other = 1 - colour;
+  Side<colour> own;
+  Side<other> enemy;
   uint64_t occupied;
 };
 
-Sides sidesOf(const ChessBoard& b, uint8_t colour) {
-  const uint8_t other = static_cast<uint8_t>(1 - colour);
+template <uint8_t colour> Sides<colour> sidesOf(const ChessBoard& b) {
+  constexpr uint8_t other = Sides<colour>::other;
   const uint64_t ownAll = b.getAllBoardOf(colour), otherAll = b.getAllBoardOf(other);
   const uint64_t occupied = ownAll | otherAll;
-  return {sideOf(b, colour, ownAll, occupied), sideOf(b, other, otherAll, occupied), occupied};
+  return {sideOf<colour>(b, ownAll, occupied), sideOf<other>(b, otherAll, occupied), occupied};
 }
 
 // Everything but term 1.
-int32_t beyondMaterial(const Sides& s, uint8_t flags, uint8_t colour) {
+template <uint8_t colour> int32_t beyondMaterial(const Sides<colour>& s, uint8_t flags) {
   return positionalTerms(s.own, s.enemy, s.occupied) - positionalTerms(s.enemy, s.own, s.occupied) +
          castling(flags, colour);
+}
+
+template <uint8_t colour> int32_t evaluate(const ChessBoard& b) {
+  const Sides<colour> s = sidesOf<colour>(b);
+  const int32_t material =
+      materialOf(b, colour, 0) - materialOf(b, Sides<colour>::other, s.own.all);
+  return material + beyondMaterial(s, b.getFlags());
+}
+
+template <uint8_t colour> int32_t evaluateGivenMaterial(const ChessBoard& b, int32_t material) {
+  return material + beyondMaterial(sidesOf<colour>(b), b.getFlags());
 }
 } // namespace
 
 int32_t ChessBoard::evaluateBoard(uint8_t colour) const {
-  const Sides s = sidesOf(*this, colour);
-  const uint8_t other = static_cast<uint8_t>(1 - colour);
-  const int32_t material = materialOf(*this, colour, 0) - materialOf(*this, other, s.own.all);
-  return material + beyondMaterial(s, getFlags(), colour);
+  return colour == WHITE ? evaluate<WHITE>(*this) : evaluate<BLACK>(*this);
 }
 
 int32_t ChessBoard::evaluateBoard(uint8_t colour, int32_t material) const {
-  return material + beyondMaterial(sidesOf(*this, colour), getFlags(), colour);
+  return colour == WHITE ? evaluateGivenMaterial<WHITE>(*this, material)
+                         : evaluateGivenMaterial<BLACK>(*this, material);
 }
