@@ -43,14 +43,18 @@ def run_timed(command, cwd=None, stdin_text=None):
     return out, err, seconds, faults
 
 
-_faults_seen = [0]
+_usage_seen = [0, 0.0, 0.0]
+_last_cpu = [0.0, 0.0]
 
 
 def child_faults_since_last_call():
-    """Minor page faults of the children waited for since the last call (one child here)."""
-    total = resource.getrusage(resource.RUSAGE_CHILDREN).ru_minflt
-    faults = total - _faults_seen[0]
-    _faults_seen[0] = total
+    """Minor page faults of the children waited for since the last call (one child here);
+    their user and system CPU seconds are left in _last_cpu."""
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    faults = usage.ru_minflt - _usage_seen[0]
+    _last_cpu[0] = usage.ru_utime - _usage_seen[1]
+    _last_cpu[1] = usage.ru_stime - _usage_seen[2]
+    _usage_seen[:] = [usage.ru_minflt, usage.ru_utime, usage.ru_stime]
     return faults
 
 
@@ -87,7 +91,11 @@ def bench(build):
 
 
 def fresh_searches(build):
+    """Wall time, and apart from it the process's own CPU time and the system's
+    (on a virtual machine mostly its first touch of the tree's pages, whose
+    cost varies from run to run with the host)."""
     nodes_total, seconds_total, faults_total = 0, 0.0, 0
+    user_total, system_total = 0.0, 0.0
     for name, fen in MIDDLEGAMES:
         out, err, seconds, faults = run_timed(
             [build.tool, "search", fen, "--seed", "1", "--log", os.devnull])
@@ -96,11 +104,15 @@ def fresh_searches(build):
         nodes_total += nodes
         seconds_total += seconds
         faults_total += faults
+        user_total += _last_cpu[0]
+        system_total += _last_cpu[1]
         build.add(f"search move: {name}", out.strip())
         if name == "kiwipete":
             build.add("kiwipete level 5 bytes/node", peak / nodes)
             build.add("kiwipete search page faults", faults)
     build.add("fresh-process search nodes/s", nodes_total / seconds_total)
+    build.add("fresh-process search nodes per user CPU second", nodes_total / user_total)
+    build.add("fresh-process search system CPU s (4 searches)", system_total)
 
 
 def perft(build):
