@@ -102,9 +102,7 @@ public:
 // ===========================================================================
 namespace board_detail {
 inline uint64_t bit(int32_t square) { return 1ULL << square; }
-} // namespace board_detail
 
-namespace board_detail {
 // The squares a pawn of each colour captures on, by origin: the diagonal
 // steps of getPieceMoves, none from the last rank.
 struct PawnCaptureTable {
