@@ -134,6 +134,15 @@ inline uint64_t enemyPawnOrigins(int32_t colour, int32_t square) {
   return board_detail::PAWN_CAPTURES.at[colour][square];
 }
 
+// The pawns of colour, among `pawns`, that have a piece of `targets`
+// diagonally ahead: those whose PAWN_CAPTURES squares meet `targets`, all at
+// once (no pawn on its last rank has one: the file masks remove the squares
+// a shift would wrap to).
+inline uint64_t pawnsThatCapture(uint8_t colour, uint64_t pawns, uint64_t targets) {
+  if (colour == WHITE) return pawns & (((targets >> 7) & ~FILE_A) | ((targets >> 9) & ~FILE_H));
+  return pawns & (((targets << 7) & ~FILE_H) | ((targets << 9) & ~FILE_A));
+}
+
 // Of the pawns in `pawns` that attack colour's piece on `square`, the one
 // seven squares away if it is there, else the one nine squares away; -1
 // when none attacks.

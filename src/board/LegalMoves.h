@@ -31,14 +31,20 @@ constexpr CastlingRule CASTLING[2][2] = {
 namespace legal_detail {
 // Whether a piece of the other colour attacks `square`, where colour is the
 // side standing on it: the yes or no of ChessBoard::isCheck without its
-// grading, for the callers that need only that.
-inline bool isAttacked(const ChessBoard& b, uint8_t colour, int square, uint64_t occupied) {
+// grading, for the callers that need only that. `straight` and `diagonal`
+// are the square's rook and bishop attack sets.
+inline bool attackedAlong(const ChessBoard& b, uint8_t colour, int square, uint64_t straight,
+                          uint64_t diagonal) {
   const uint64_t* e = &b.boards[(1 - colour) * 6];
   if (e[KNIGHT] & KNIGHT_MOVES[square]) return true;
-  if ((e[BISHOP] | e[QUEEN]) & sliding::bishopAttacks(square, occupied)) return true;
-  if ((e[ROOK] | e[QUEEN]) & sliding::rookAttacks(square, occupied)) return true;
+  if ((e[BISHOP] | e[QUEEN]) & diagonal) return true;
+  if ((e[ROOK] | e[QUEEN]) & straight) return true;
   if (e[PAWN] & enemyPawnOrigins(colour, square)) return true;
   return (e[KING] & KING_MOVES[square]) != 0;
+}
+inline bool isAttacked(const ChessBoard& b, uint8_t colour, int square, uint64_t occupied) {
+  return attackedAlong(b, colour, square, sliding::rookAttacks(square, occupied),
+                       sliding::bishopAttacks(square, occupied));
 }
 inline bool isAttacked(const ChessBoard& b, uint8_t colour, int square) {
   return isAttacked(b, colour, square, b.getAllBoard());
@@ -122,18 +128,6 @@ struct KingLines {
   uint64_t straight, diagonal;
 };
 
-// Whether the king on c.king is attacked: isAttacked, with the king's lines
-// gathered once for the pin search as well.
-inline bool kingAttacked(const ChessBoard& b, uint8_t colour, const MoveContext& c,
-                         const KingLines& lines) {
-  const uint64_t* e = &b.boards[(1 - colour) * 6];
-  if (e[KNIGHT] & KNIGHT_MOVES[c.king]) return true;
-  if ((e[BISHOP] | e[QUEEN]) & lines.diagonal) return true;
-  if ((e[ROOK] | e[QUEEN]) & lines.straight) return true;
-  if (e[PAWN] & enemyPawnOrigins(colour, c.king)) return true;
-  return (e[KING] & KING_MOVES[c.king]) != 0;
-}
-
 // Own pieces that may stand alone between the king (not in check) and an
 // enemy slider that moves along that line: an own first blocker on a king's
 // line that also blocks the view of a slider that would reach the king
@@ -161,7 +155,7 @@ template <uint8_t colour> inline MoveContext moveContextOf(const ChessBoard& b) 
                         sliding::bishopAttacks(c.king, c.occupied)};
   const uint64_t kings = b.board(colour, KING);
   const uint64_t* e = &b.boards[(1 - colour) * 6];
-  if (kingAttacked(b, colour, c, lines)) {
+  if (attackedAlong(b, colour, c.king, lines.straight, lines.diagonal)) {
     c.mustTest = ~0ULL;
   } else if (kings != 0 && (kings & (kings - 1)) == 0) {
     c.mustTest = pinnedAlong<sliding::rookAttacks>(lines.straight, e[ROOK] | e[QUEEN], c.king,
@@ -189,14 +183,6 @@ inline uint64_t targetsOf(const ChessBoard& b, const MoveContext& c, int from, u
   }
   if (capturesOnly) return captureTargets(from, piece, c.occupied) & c.enemy & ~c.own;
   return pieceTargets(from, piece, c.occupied, c.own);
-}
-
-// The pawns of colour with an enemy piece diagonally ahead, on the squares
-// their capture table gives: none from the last rank.
-inline uint64_t pawnsThatCapture(uint8_t colour, uint64_t pawns, uint64_t enemy) {
-  if (colour == WHITE)
-    return pawns & ~RANK_8 & (((enemy >> 7) & ~FILE_A) | ((enemy >> 9) & ~FILE_H));
-  return pawns & ~RANK_1 & (((enemy << 7) & ~FILE_H) | ((enemy << 9) & ~FILE_A));
 }
 
 // The pieces of the kind that may have a move: for captures, only the pawns
@@ -232,13 +218,6 @@ inline bool movesOfKind(const ChessBoard& b, MoveContext& c, ChessBoard*& after,
 }
 } // namespace legal_detail
 
-// Calls visit(from, to, piece, after) for every legal move of colour in b,
-// where `after` is the position that place() handed out for it; a position
-// found illegal is built again over the same one, and place() is asked
-// again only after a visit. So a caller that keeps the positions (the move
-// tree, in its node records) builds each of them once, where it stays. With
-// capturesOnly, only for moves onto an enemy piece, and no castling.
-// `visit` returns false to stop the enumeration early.
 namespace legal_detail {
 // forEachLegalMoveIn for one colour, made for it.
 template <bool capturesOnly, uint8_t colour, class Place, class Visit>

@@ -137,9 +137,7 @@ template <class Own, class Enemy> int32_t blockedPawns(const Own& s, const Enemy
   const uint64_t facing =
       s.colour == WHITE ? pawns & (enemy.pieces[PAWN] >> 8) : pawns & (enemy.pieces[PAWN] << 8);
   if (!facing) return 0;
-  const uint64_t capturing =
-      s.colour == WHITE ? pawns & (((enemy.all >> 9) & ~FILE_H) | ((enemy.all >> 7) & ~FILE_A))
-                        : pawns & (((enemy.all << 7) & ~FILE_H) | ((enemy.all << 9) & ~FILE_A));
+  const uint64_t capturing = pawnsThatCapture(s.colour, pawns, enemy.all);
   return BLOCKED_PAWN * Tools::popCount(facing & ~capturing);
 }
 
