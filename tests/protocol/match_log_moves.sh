@@ -91,7 +91,7 @@ for entry in "${SUMMARIES[@]}"; do
   rest=${entry#*|}
   table=${rest%|*}
   expected=${rest##*|}
-  got=$(printf '%s' "$table" | sed '$a\' | tr ' ' '\t' | "$log_moves" summary)
+  got=$({ [ -z "$table" ] || printf '%s\n' "$table"; } | tr ' ' '\t' | "$log_moves" summary)
   if [ "$got" = "$expected" ]; then
     echo "ok: summary, $name"
   else
