@@ -80,3 +80,10 @@ add_test(NAME match_log_moves
                  ${PROJECT_SOURCE_DIR}/scripts/engine-log-moves
                  ${CMAKE_CURRENT_SOURCE_DIR}/protocol/engine-logs)
 set_tests_properties(match_log_moves PROPERTIES TIMEOUT 60)
+
+# scripts/match's --tc and --st forms: the lines xboard sends the engine for
+# each (phalanx in the engine's place), and the stall guard of each.
+add_test(NAME match_time_controls
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_time_controls.sh
+                 ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/match-time-controls)
+set_tests_properties(match_time_controls PROPERTIES TIMEOUT 600)
