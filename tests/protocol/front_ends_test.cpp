@@ -169,6 +169,16 @@ const FrontEndCase FRONT_END_CASES[] = {
      1,
      Notation::San,
      {"4 100001 ", "5 100001 ", "move Rd8+\n"}},
+    // Black mates next move whatever white plays.
+    {"MatedInOneShownAsMated",
+     V2_ACCEPTED +
+         std::vector<std::string>{"post", "setboard 8/8/8/8/8/5kq1/P7/7K w - - 0 1", "time 30000",
+                                  "go"} +
+         QUIT,
+     DataFiles::KeysOnly,
+     1,
+     Notation::San,
+     {"4 -100001 ", "5 -100001 "}},
     // --- the time commands: every move searched ----------------------------------
     // The design's control: 40 moves, shares of two seconds or more.
     {"ClassicControlAsDesigned",
