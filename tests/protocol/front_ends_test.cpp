@@ -267,7 +267,11 @@ TEST_P(FrontEnd, PlaysAsTheFrontEndReads) {
   const EngineRun run = runEngine(input, options);
   EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
   const std::vector<std::string> moves = movesSent(run.output);
-  EXPECT_EQ(moves.size(), c.engineMoves) << run.ending();
+  // A fixed reply that the engine's play made illegal is refused (the
+  // referee checks that it was) and not answered.
+  const size_t refused = countOf(run.output, "Illegal move: ");
+  EXPECT_LE(moves.size(), c.engineMoves) << run.ending();
+  EXPECT_GE(moves.size() + refused, c.engineMoves) << run.ending();
   for (const std::string& move : moves)
     EXPECT_EQ(isCoordinateMove(move), c.out == Notation::Coordinates) << move;
   for (const std::string& text : c.outputHas)
