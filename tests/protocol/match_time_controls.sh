@@ -52,7 +52,7 @@ for entry in "${CASES[@]}"; do
   out="$work/case-$number"
   code=0
   # shellcheck disable=SC2086 # the words are the options
-  "$match" --opponent "phalanx -l-" --engine-dir "$stand_in" --games 1 --max-moves 2 --replays 1 \
+  "$match" --opponent "phalanx -l-" --engine-dir "$stand_in" --games 1 --workers 1 --max-moves 2 --replays 1 \
     $options --out "$out" >"$out.log" 2>&1 || code=$?
   # Their failure in every play is no fault of the runner's.
   if [ "$code" = 3 ]; then
