@@ -147,11 +147,19 @@ void turnCrLfIntoLf(char* line) {
   }
 }
 
+// Whether the piece just read goes on a line whose start an earlier piece
+// held: then it is no whole command.
+bool continuesALine = false;
+bool lastPieceEnded = true;
+
 // Reads one line, or its next piece of at most size - 1 characters. When
 // the input is over the front end has gone, and so does the engine.
 void readLineOrExit(char* line, int size) {
   if (!platform::readInputLine(line, size)) platform::endProcess(0);
   turnCrLfIntoLf(line);
+  const size_t length = std::strlen(line);
+  continuesALine = !lastPieceEnded;
+  lastPieceEnded = length > 0 && line[length - 1] == '\n';
 }
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -274,7 +282,7 @@ bool isIgnoredCommand(const char* line) {
 // or a last line without its end, is not a whole command and gets nothing.
 void handleOtherLine(Xboard& adapter, const char* line) {
   const size_t length = std::strlen(line);
-  if (length == 0 || line[length - 1] != '\n') return;
+  if (length == 0 || line[length - 1] != '\n' || continuesALine) return;
   if (*skipBlanks(line) == '\0' || isIgnoredCommand(line)) return;
   adapter.unknownCommandEngineToXboard(line);
 }
@@ -298,6 +306,7 @@ std::string wholeLine(const char* piece) {
     turnCrLfIntoLf(more);
     text += more;
   }
+  lastPieceEnded = !text.empty() && text.back() == '\n';
   return text;
 }
 
@@ -340,6 +349,7 @@ char* handlePendingLine(Xboard& adapter, Wait wait) {
   char line[COMMAND_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s", pendingLine.c_str());
   pendingLine.clear();
+  continuesALine = false;
   return handleLine(adapter, line, wait);
 }
 
@@ -370,6 +380,10 @@ int Xboard::initialize() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+  // A new session: nothing of an earlier one (in-process tests run many).
+  versionTwo = sanRejected = false;
+  pendingLine.clear();
+  lastPieceEnded = true;
   char line[HANDSHAKE_LINE_SIZE];
   bool xboardSeen = false;
   for (;;) {
@@ -504,7 +518,7 @@ void Xboard::otimCommandXboardToEngine(char* line) {
 // receives it becomes a version-2 one).
 void Xboard::protoverCommandXboardToEngine(char* line) {
   int32_t version = 0;
-  if (!readNumberAfterFirstWord(line, &version) || version < 2) return;
+  if (!isProtoverLine(line) || !readNumberAfterFirstWord(line, &version) || version < 2) return;
   versionTwo = true;
   initializeFeatures();
 }

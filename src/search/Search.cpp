@@ -199,16 +199,16 @@ bool isCheckmate(const ChessBoard& board, uint8_t colour) {
 } // namespace
 
 // The root's score as the front end shows it. The search's bounds mean a
-// mate it has seen: the engine mates on one of its own moves within the
-// level's full-width plies (at once when the chosen move mates), or is
-// mated on one of the opponent's.
-int32_t MoveTree::shownScore(int32_t level, const mnod* chosen) const {
-  if (rootScore >= SEARCH_BOUND) {
-    const uint8_t opponent = static_cast<uint8_t>(1 - joc.gameColor);
-    return MATE_SHOWN + (isCheckmate(chosen->board, opponent) ? 1 : level / 2);
-  }
-  if (rootScore <= -SEARCH_BOUND) return -(MATE_SHOWN + (level - 1) / 2);
-  return rootScore;
+// mate it has seen, within the full-width plies of the level that first saw
+// it: the engine mates on one of its own moves (at once when the chosen move
+// mates), or is mated on one of the opponent's.
+int32_t MoveTree::shownScore(int32_t level, const mnod* chosen) {
+  const bool mating = rootScore >= SEARCH_BOUND, mated = rootScore <= -SEARCH_BOUND;
+  if (!mating && !mated) return rootScore;
+  if (mateLevel == 0) mateLevel = level;
+  if (mated) return -(MATE_SHOWN + (mateLevel - 1) / 2);
+  const uint8_t opponent = static_cast<uint8_t>(1 - joc.gameColor);
+  return MATE_SHOWN + (isCheckmate(chosen->board, opponent) ? 1 : mateLevel / 2);
 }
 
 // The front end's thinking line for a completed level, when it asked for

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 
 #include "EngineRun.h"
 #include "Referee.h"
@@ -169,6 +168,16 @@ const FrontEndCase FRONT_END_CASES[] = {
      1,
      Notation::San,
      {"4 100001 ", "5 100001 ", "move Rd8+\n"}},
+    // Black mates next move whatever white plays.
+    {"MatedInOneShownAsMated",
+     V2_ACCEPTED +
+         std::vector<std::string>{"post", "setboard 8/8/8/8/8/5kq1/P7/7K w - - 0 1", "time 30000",
+                                  "go"} +
+         QUIT,
+     DataFiles::KeysOnly,
+     1,
+     Notation::San,
+     {"4 -100001 ", "5 -100001 "}},
     // --- the time commands: every move searched ----------------------------------
     // The design's control: 40 moves, shares of two seconds or more.
     {"ClassicControlAsDesigned",
@@ -242,8 +251,14 @@ void expectLogHas(const std::string& log, const std::string& text) {
   EXPECT_NE(log.find(text), std::string::npos) << "no \"" << text << "\" in the log:\n" << log;
 }
 
-bool isCoordinateMove(const std::string& move) {
-  return std::regex_match(move, std::regex("[a-h][1-8][a-h][1-8][qrbn]?"));
+// Two squares and perhaps a promotion letter: e2e4, e7e8q.
+bool isCoordinateMove(const std::string& m) {
+  const auto square = [&](size_t i) {
+    return m[i] >= 'a' && m[i] <= 'h' && m[i + 1] >= '1' && m[i + 1] <= '8';
+  };
+  if (m.size() != 4 && m.size() != 5) return false;
+  return square(0) && square(2) &&
+         (m.size() == 4 || std::string("qrbn").find(m[4]) != std::string::npos);
 }
 
 class FrontEnd : public testing::TestWithParam<FrontEndCase> {};
@@ -257,7 +272,11 @@ TEST_P(FrontEnd, PlaysAsTheFrontEndReads) {
   const EngineRun run = runEngine(input, options);
   EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
   const std::vector<std::string> moves = movesSent(run.output);
-  EXPECT_EQ(moves.size(), c.engineMoves) << run.ending();
+  // A fixed reply that the engine's play made illegal is refused (the
+  // referee checks that it was) and not answered.
+  const size_t refused = countOf(run.output, "Illegal move: ");
+  EXPECT_LE(moves.size(), c.engineMoves) << run.ending();
+  EXPECT_GE(moves.size() + refused, c.engineMoves) << run.ending();
   for (const std::string& move : moves)
     EXPECT_EQ(isCoordinateMove(move), c.out == Notation::Coordinates) << move;
   for (const std::string& text : c.outputHas)
