@@ -1,10 +1,12 @@
 # Tests with real front ends from Debian, without their windows (a virtual X
 # server): xboard matches from opening lines, from positions (setboard) and
 # with xboard's own polyglot book playing the engine's first moves, and whole
-# games in pychess with its book on. The opponents are Debian's engines.
+# games in pychess with its book on and in knights. The opponents are
+# Debian's engines.
 # Included from tests/CMakeLists.txt; each test is skipped (77) when a
-# program it needs is missing, and reports a failure of xboard, pychess or
-# the opponent as theirs (retried, then skipped), never as a failure.
+# program it needs is missing, and reports a failure of xboard, pychess,
+# knights or the opponent as theirs (retried, then skipped), never as a
+# failure.
 # The clocks run in these games: the sanitized build, several times slower,
 # has none of them.
 if(VORNKEL_SANITIZE)
@@ -24,6 +26,11 @@ endforeach()
 add_test(NAME frontend.pychess_game
          COMMAND bash ${FRONTEND_TEST_DIR}/pychess-game.sh ${CMAKE_BINARY_DIR}/engine
                  ${FRONTEND_KEEP_DIR}/pychess_game)
+# knights (KDE): the installed engine in its list of engines, a game with
+# each colour against phalanx at knights' default difficulty, no clock.
+add_test(NAME frontend.knights_game
+         COMMAND bash ${FRONTEND_TEST_DIR}/knights-game.sh ${CMAKE_BINARY_DIR}
+                 ${FRONTEND_KEEP_DIR}/knights_game)
 set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend.xboard_book
-                     frontend.pychess_game
+                     frontend.pychess_game frontend.knights_game
                      PROPERTIES LABELS frontend TIMEOUT 1800 SKIP_RETURN_CODE 77)
