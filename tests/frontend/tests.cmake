@@ -1,12 +1,15 @@
 # Tests with real front ends from Debian, without their windows (a virtual X
 # server): xboard matches from opening lines, from positions (setboard) and
 # with xboard's own polyglot book playing the engine's first moves, and whole
-# games in pychess with its book on. The opponents are Debian's engines.
+# games in pychess with its book on, the opponents being Debian's engines;
+# and whole games in gnome-chess against the installed engine, found through
+# gnome-chess's engines.conf, the human's side clicked on its board.
 # Included from tests/CMakeLists.txt; each test is skipped (77) when a
-# program it needs is missing, and reports a failure of xboard, pychess or
-# the opponent as theirs (retried, then skipped), never as a failure.
-# The clocks run in these games: the sanitized build, several times slower,
-# has none of them.
+# program it needs is missing, and reports a failure of xboard, pychess,
+# gnome-chess or the opponent as theirs (retried, then skipped), never as a
+# failure. The clocks run in the xboard and pychess games, and gnome-chess
+# gives up on an engine that has not moved for 30 seconds: the sanitized
+# build, several times slower, has none of them.
 if(VORNKEL_SANITIZE)
   return()
 endif()
@@ -24,6 +27,9 @@ endforeach()
 add_test(NAME frontend.pychess_game
          COMMAND bash ${FRONTEND_TEST_DIR}/pychess-game.sh ${CMAKE_BINARY_DIR}/engine
                  ${FRONTEND_KEEP_DIR}/pychess_game)
+add_test(NAME frontend.gnomechess_game
+         COMMAND bash ${FRONTEND_TEST_DIR}/gnomechess-game.sh ${CMAKE_BINARY_DIR}
+                 ${FRONTEND_KEEP_DIR}/gnomechess_game)
 set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend.xboard_book
-                     frontend.pychess_game
+                     frontend.pychess_game frontend.gnomechess_game
                      PROPERTIES LABELS frontend TIMEOUT 1800 SKIP_RETURN_CODE 77)
