@@ -160,6 +160,12 @@ play_game() {
   touch "$folder/sent.txt" "$folder/answered.txt"
   local verdict=0
   "${referee[@]}" >"$folder/referee.txt" 2>&1 || verdict=$?
+  # A whole session of our engine is also judged by the protocol tests'
+  # referee, which knows the engine's exact features and answers.
+  if ((verdict == 0 && drive == 0)) && [ -z "$engine_program" ]; then
+    node "$here/../referee/transcript.mjs" --input "$folder/sent.txt" --output "$folder/answered.txt" \
+      >>"$folder/referee.txt" 2>&1 || verdict=$?
+  fi
   cat "$folder/referee.txt"
   engine_times "$folder/gnome-chess.log"
   searched_moves "$folder/play"

@@ -30,6 +30,10 @@ add_test(NAME frontend.pychess_game
 add_test(NAME frontend.gnomechess_game
          COMMAND bash ${FRONTEND_TEST_DIR}/gnomechess-game.sh ${CMAKE_BINARY_DIR}
                  ${FRONTEND_KEEP_DIR}/gnomechess_game)
+# The referee of those sessions, on made-up ones right and wrong.
+add_test(NAME frontend.cecp_transcript_cases
+         COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/cecp-transcript-cases.mjs)
+set_tests_properties(frontend.cecp_transcript_cases PROPERTIES LABELS "frontend;referee" TIMEOUT 120)
 set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend.xboard_book
                      frontend.pychess_game frontend.gnomechess_game
                      PROPERTIES LABELS frontend TIMEOUT 1800 SKIP_RETURN_CODE 77)
