@@ -18,10 +18,12 @@
 // (its window title) is printed.
 //
 // Exit status: 0 the game was played out; 1 a fault of the engine (no move
-// within the engine timeout once it was asked to move, an illegal move, an
-// exit while the game went on); 3 a fault of gnome-chess (it ended, did
-// not pass a move on or did not ask the engine to move, or the board could
-// not be found); 2 a bad call.
+// within the engine timeout once it was asked to move, an illegal move, a
+// crash, an exit while the game went on); 3 a fault of gnome-chess (it
+// ended, did not pass a move on, did not ask the engine to move, opened a
+// dialog, or the board could not be found); 2 a bad call. The engine
+// timeout is 30 s by default, as long as gnome-chess itself waits for a
+// move before it gives the engine up ("The computer player is confused").
 import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
@@ -42,7 +44,7 @@ try {
       shot: { type: 'string' },
       plies: { type: 'string', default: '60' },
       seed: { type: 'string', default: '1' },
-      'engine-timeout': { type: 'string', default: '90' },
+      'engine-timeout': { type: 'string', default: '30' },
       'frontend-timeout': { type: 'string', default: '30' },
     },
   }).values;
@@ -216,11 +218,17 @@ async function waitFor(ready, ms) {
   for (;;) {
     const value = ready();
     if (value) return value;
-    if (!frontEndAlive()) finish(THEIRS, 'gnome-chess ended in the middle of the game');
+    // The engine's end is its fault when it crashed (a signal other than
+    // those that end a program from outside: KILL, PIPE, TERM), or when it
+    // left a game that went on in a gnome-chess that was still there; an
+    // engine that follows a dead gnome-chess (its input closed) is not.
     const status = engineStatus();
+    const signal = Number(status) > 128 ? Number(status) - 128 : 0;
+    if (signal && ![9, 13, 15].includes(signal)) finish(OURS, `the engine crashed (status ${status})`);
+    if (!frontEndAlive()) finish(THEIRS, 'gnome-chess ended in the middle of the game');
     if (status !== null) {
-      const why = status === '143' || status === '137' ? ' (a signal from gnome-chess)' : '';
-      finish(why ? THEIRS : OURS, `the engine ended with status ${status}${why} while the game went on`);
+      if (signal) finish(THEIRS, `gnome-chess ended the engine (status ${status}) while the game went on`);
+      finish(OURS, `the engine ended with status ${status} while the game went on`);
     }
     const opened = window ? dialogs() : [];
     if (opened.length) finish(THEIRS, `gnome-chess opened a window of its own: ${opened.join(', ')}`);
@@ -256,6 +264,7 @@ async function humanTurn() {
   const ready = await waitFor(() => [`${colour} to Move`, `${colour} is in Check`].includes(title()), frontendTimeout);
   if (!ready) finish(THEIRS, `gnome-chess's title stayed "${title()}", not "${colour} to Move"`);
   await sleep(300); // the engine's piece is still sliding into place
+  board = findBoard() ?? board; // gnome-chess may have moved it (a message bar above it)
   const moves = game.moves({ verbose: true }).filter((m) => !m.promotion);
   if (!moves.length) finish(0, 'the human side has only promotions left, which this driver does not play');
   const move = moves[Math.floor(random() * moves.length)];

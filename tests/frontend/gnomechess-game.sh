@@ -173,8 +173,8 @@ play_game() {
     echo "ours: the referee found the session wrong"
     return 1
   fi
-  if crashed "$folder/engine-status"; then
-    echo "ours: the engine ended with status $(cat "$folder/engine-status")"
+  if engine_crashed "$folder/engine-status"; then
+    echo "ours: the engine crashed (status $(cat "$folder/engine-status"))"
     return 1
   fi
   case $drive in
@@ -183,6 +183,20 @@ play_game() {
     124) echo "theirs: the game did not end within 900 s"; return 3 ;;
     *) return 1 ;;
   esac
+}
+
+# Whether the status file $1 says the engine crashed: ended by a signal
+# other than those that end a program from outside (KILL, PIPE, TERM; the
+# latter is how gnome-chess ends its engine). A plain exit status counts
+# only while gnome-chess and the game go on, which the driver sees: after
+# the game, or after gnome-chess ended, the engine may follow its closed
+# input out with a status of its choosing.
+engine_crashed() {
+  local status
+  [ -f "$1" ] || return 1
+  status=$(cat "$1")
+  ((status > 128)) || return 1
+  case $status in 137 | 141 | 143) return 1 ;; *) return 0 ;; esac
 }
 
 # The process gnome-chess itself runs as: dbus-run-session's child in the
