@@ -98,7 +98,7 @@ function transcript() {
     .map((line) => /^move (\S+)$/.exec(line))
     .filter(Boolean)
     .map((m) => m[1]);
-  return { frontMoves, gos, engineMoves, sentCount: sent.length };
+  return { frontMoves, gos, engineMoves };
 }
 
 // --- gnome-chess ----------------------------------------------------------------
@@ -109,8 +109,12 @@ function frontEndAlive() {
   } catch {
     return false;
   }
-  const state = readFileSync(`/proc/${options.pid}/stat`, 'latin1').split(') ')[1] ?? '';
-  return !state.startsWith('Z');
+  try {
+    const state = readFileSync(`/proc/${options.pid}/stat`, 'latin1').split(') ')[1] ?? '';
+    return !state.startsWith('Z');
+  } catch {
+    return false;
+  }
 }
 
 function engineStatus() {

@@ -153,6 +153,7 @@ play_game() {
   end_group "$group"
   wait "$group" 2>/dev/null || true
   end_strays "$folder"
+  rm -rf "$folder/cache" # its shaders, not worth keeping
   cat "$folder/drive.txt"
   local -a referee=(node "$here/cecp-transcript.mjs" --input "$folder/sent.txt" --output "$folder/answered.txt")
   [ -z "$chatter" ] || referee+=(--ignore "$chatter")
