@@ -310,4 +310,5 @@ if (over()) {
   // gnome-chess's own word on the end, in its title.
   await waitFor(() => !/ (to Move|is in Check|is Thinking…)$/.test(title()), 5000);
 }
+await sleep(700); // the last move's piece comes to rest before the screenshot
 finish(0, `${end} after ${game.history().length} plies`);
