@@ -35,8 +35,8 @@ if(TARGET VornkelEngine)
 endif()
 
 # scripts/match, the match runner, in short: two games in xboard against
-# phalanx at 40 moves in 20 seconds, where the engine moves without
-# searching and must still never lose on time. The games are kept in
+# phalanx at 40 moves in 20 seconds, where every share is under a second
+# and the engine must still search and never lose on time. The games are kept in
 # match-phalanx/ of the build folder, with the folders of games that ended
 # badly.
 if(TARGET VornkelEngine)
