@@ -123,7 +123,7 @@ const FrontEndCase FRONT_END_CASES[] = {
      V2_ACCEPTED +
          std::vector<std::string>{"foo",
                                   "foo bar",
-                                  "analyze",
+                                  "pause",
                                   "edit",
                                   "new",
                                   "random",
@@ -146,7 +146,7 @@ const FrontEndCase FRONT_END_CASES[] = {
      DataFiles::KeysAndBook,
      1,
      Notation::San,
-     {UNKNOWN + "foo\n" + UNKNOWN + "foo bar\n" + UNKNOWN + "analyze\n" + UNKNOWN + "edit\n"}},
+     {UNKNOWN + "foo\n" + UNKNOWN + "foo bar\n" + UNKNOWN + "pause\n" + UNKNOWN + "edit\n"}},
     // --- where the search alone would go wrong -----------------------------------
     {"OnlyMoveIsEnPassant",
      V2_ACCEPTED + std::vector<std::string>{"setboard " + EN_PASSANT_ONLY, "go"} + QUIT,

@@ -205,7 +205,7 @@ function protoverVersion(line) {
 function expectFeatures() {
   versionTwo = true;
   expectLine('feature myname="VornkelEngine" san=1 usermove=1', 'first feature line');
-  expectLine('feature reuse=0 ping=1 setboard=1 analyze=0', 'second feature line');
+  expectLine('feature reuse=0 ping=1 setboard=1 analyze=1', 'second feature line');
   expectLine('feature done=1', 'last feature line');
 }
 
