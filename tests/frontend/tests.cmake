@@ -2,6 +2,8 @@
 # server): xboard matches from opening lines, from positions (setboard) and
 # with xboard's own polyglot book playing the engine's first moves, and whole
 # games in pychess with its book on. The opponents are Debian's engines.
+# In eboard the test plays the human's side against the installed engine,
+# clicking its moves on eboard's board.
 # Included from tests/CMakeLists.txt; each test is skipped (77) when a
 # program it needs is missing, and reports a failure of xboard, pychess or
 # the opponent as theirs (retried, then skipped), never as a failure.
@@ -24,6 +26,10 @@ endforeach()
 add_test(NAME frontend.pychess_game
          COMMAND bash ${FRONTEND_TEST_DIR}/pychess-game.sh ${CMAKE_BINARY_DIR}/engine
                  ${FRONTEND_KEEP_DIR}/pychess_game)
+# One game with each colour, to its end or 30 moves each, without a clock.
+add_test(NAME frontend.eboard_game
+         COMMAND bash ${FRONTEND_TEST_DIR}/eboard-game.sh ${CMAKE_BINARY_DIR}
+                 ${FRONTEND_KEEP_DIR}/eboard_game)
 set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend.xboard_book
-                     frontend.pychess_game
+                     frontend.pychess_game frontend.eboard_game
                      PROPERTIES LABELS frontend TIMEOUT 1800 SKIP_RETURN_CODE 77)
