@@ -42,6 +42,15 @@ set(VORNKEL_INSTALL_PLUGINDIR "${CMAKE_INSTALL_DATAROOTDIR}/games/plugins/xboard
 install(TARGETS VornkelEngine RUNTIME DESTINATION "${VORNKEL_INSTALL_BINDIR}")
 install(FILES ${VORNKEL_DATA_FILES} DESTINATION "${VORNKEL_INSTALL_DATADIR}")
 
+# The engine finds its installed data files from its own folder, whatever the
+# prefix: the way from the program's folder to the data folder.
+if(NOT IS_ABSOLUTE "${VORNKEL_INSTALL_BINDIR}" AND NOT IS_ABSOLUTE "${VORNKEL_INSTALL_DATADIR}")
+  file(RELATIVE_PATH VORNKEL_DATA_FROM_PROGRAM "/prefix/${VORNKEL_INSTALL_BINDIR}"
+       "/prefix/${VORNKEL_INSTALL_DATADIR}")
+  target_compile_definitions(vornkel_platform
+                             PRIVATE VORNKEL_DATA_FROM_PROGRAM="${VORNKEL_DATA_FROM_PROGRAM}")
+endif()
+
 # The manual page and the .eng file name the installed paths, which are known
 # only at install time (cmake --install --prefix may change the prefix).
 install(CODE "

@@ -1,5 +1,6 @@
 #include "board/MoveRules.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "board/LegalMoves.h"
@@ -83,4 +84,23 @@ int8_t passedSquare(const ChessBoard& before, const ChessBoard& after, uint8_t c
                                           : (left & 0x00FF000000000000ULL) && arrived == left >> 16;
   if (!doubleStep) return NO_EN_PASSANT;
   return static_cast<int8_t>(Tools::bitScan(left) + (colour == WHITE ? 8 : -8));
+}
+
+char* legalEnPassantCapture(const ChessBoard& board, uint8_t colour, int enPassant) {
+  if (enPassant < 0 || enPassant > 63) return nullptr;
+  const int passed = enPassant + (colour == WHITE ? -8 : 8);
+  for (const int side : PAWN_SIDES) {
+    const int from = passed + side;
+    if (from < 0 || from > 63 || from / 8 != passed / 8) continue;
+    if (!(board.board(colour, PAWN) & bit(from))) continue;
+    const char san[] = {static_cast<char>('a' + from % 8), 'x',
+                        static_cast<char>('a' + enPassant % 8),
+                        static_cast<char>('1' + enPassant / 8), '\0'};
+    ChessBoard after = board;
+    if (!applyLegalSan(after, colour, enPassant, san)) continue;
+    char* text = static_cast<char*>(std::malloc(sizeof san));
+    if (text != nullptr) std::memcpy(text, san, sizeof san);
+    return text;
+  }
+  return nullptr;
 }

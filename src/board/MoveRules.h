@@ -27,3 +27,7 @@ bool applyLegalSan(ChessBoard& board, uint8_t colour, int enPassant, const char*
 // The square a pawn of `colour` passed over if the move from `before` to
 // `after` was its double step, else NO_EN_PASSANT.
 int8_t passedSquare(const ChessBoard& before, const ChessBoard& after, uint8_t colour);
+
+// The en-passant capture of `colour` onto `enPassant` as a new heap SAN text
+// (exd6) when it is legal, the lower file's pawn first; else null.
+char* legalEnPassantCapture(const ChessBoard& board, uint8_t colour, int enPassant);

@@ -33,7 +33,7 @@ using book::Record;
 // A key file of KEY_ENTRIES little-endian 32-bit numbers; false when it
 // cannot be opened or ends before the last number.
 bool readKeyFile(const char* name, uint32_t (&numbers)[book::KEY_ENTRIES]) {
-  FILE* file = std::fopen(name, "rb");
+  FILE* file = std::fopen(platform::dataFilePath(name).c_str(), "rb");
   if (file == nullptr) return false;
   unsigned char bytes[4 * book::KEY_ENTRIES];
   const size_t got = std::fread(bytes, 1, sizeof bytes, file);
@@ -153,7 +153,7 @@ void Book::INITIALIZE() {
 
 void Book::FIND_OPENING() {
   status = 0;
-  bookFile = std::fopen(bookFileName, "rb");
+  bookFile = std::fopen(platform::dataFilePath(bookFileName).c_str(), "rb");
   resetChoice(*this);
   if (bookFile == nullptr) {
     status = 2;

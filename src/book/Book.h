@@ -1,7 +1,9 @@
 // The opening book.
 //
-// Three files of the working directory: random1.bin and random2.bin (the key
-// numbers, required) and mainbook.bin (the opening lines, optional). The book
+// Three files: random1.bin and random2.bin (the key numbers, required) and
+// mainbook.bin (the opening lines, optional), each read from the working
+// directory, else from beside the program or its install's data folder
+// (platform::dataFilePath). The book
 // keeps its own 80-cell board (book/BookTables.h) and matches positions by a
 // 64-bit key of their placement, made of two 32-bit halves. Every lookup
 // reads all three files afresh; nothing is kept between lookups.

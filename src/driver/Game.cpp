@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/Fen.h"
+#include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 
 Game joc;
@@ -27,19 +28,22 @@ void Game::newGame() {
   forceMode = false;
   enPassant = NO_EN_PASSANT;
   gameOver = false;
+  engineMoves = 0;
   history.clear();
 }
 
 void Game::recordAndApply(const ChessBoard& after, uint8_t mover) {
-  history.push_back({currentBoard, sideToMove, enPassant, moveCount, pastFirstControl});
+  history.push_back(
+      {currentBoard, sideToMove, enPassant, moveCount, pastFirstControl, engineMoves});
   enPassant = passedSquare(currentBoard, after, mover);
   currentBoard = after;
   sideToMove = static_cast<uint8_t>(1 - mover);
 }
 
-bool Game::playReceivedMove(const char* san) {
+bool Game::playReceivedMove(const char* move) {
+  const std::string san = sanForReader(currentBoard, sideToMove, move);
   ChessBoard after = currentBoard;
-  if (!applyLegalSan(after, sideToMove, enPassant, san)) return false;
+  if (san.empty() || !applyLegalSan(after, sideToMove, enPassant, san.c_str())) return false;
   recordAndApply(after, sideToMove);
   return true;
 }
@@ -48,6 +52,7 @@ void Game::playEngineMove(const char* san) {
   ChessBoard after = currentBoard;
   after.updateBoard(san, gameColor);
   recordAndApply(after, gameColor);
+  engineMoves += 1;
 }
 
 bool Game::takeBack(size_t plies) {
@@ -59,6 +64,7 @@ bool Game::takeBack(size_t plies) {
   enPassant = before.enPassant;
   moveCount = before.moveCount;
   pastFirstControl = before.pastFirstControl;
+  engineMoves = before.engineMoves;
   return true;
 }
 

@@ -40,6 +40,18 @@ public:
   // never again in this process.
   bool inBook = true;
 
+  // The clock as the front end sets it. "time" lines alone give the design's
+  // control of MOVES_PER_CONTROL moves a period; "level", "st" and "sd" say
+  // more. Set by the protocol, read by the search's budget.
+  bool clockGiven = false;                 // a time, level or st line since the start
+  bool timeLineSeen = false;               // a time line since the start
+  int32_t periodMoves = MOVES_PER_CONTROL; // "level": moves a period, 0 the whole game
+  int64_t incrementMs = 0;                 // "level": added to the clock after each move
+  int64_t fixedMoveMs = 0;                 // "st": the time of every move, 0 none
+  int32_t depthLimit = 0;                  // "sd": the last level searched, 0 none
+  // The engine's moves since "new" or the start, book moves included.
+  int32_t engineMoves = 0;
+
   Game();
   virtual ~Game();
 
@@ -51,8 +63,8 @@ public:
   // engine plays one game per process, and a "new" within it changes
   // neither.
   void newGame();
-  // A move received for the side on move; false, nothing changed, when it
-  // is not legal there.
+  // A move received for the side on move, in SAN or in coordinates; false,
+  // nothing changed, when it is not legal there.
   bool playReceivedMove(const char* san);
   // The engine's own move for its colour, applied as it comes.
   void playEngineMove(const char* san);
@@ -62,6 +74,11 @@ public:
   // "setboard": false, nothing changed, when the FEN cannot be played from.
   bool setPosition(const char* fen);
   size_t movesPlayed() const { return history.size(); }
+  // The position before the last move played, or null when there is none
+  // since "new" or "setboard".
+  const ChessBoard* positionBeforeLastMove() const {
+    return history.empty() ? nullptr : &history.back().board;
+  }
 
   ChessBoard getCurrentBoard();
   void setCurrentBoard(ChessBoard board);
@@ -77,6 +94,7 @@ private:
     int8_t enPassant;
     int32_t moveCount;
     bool pastFirstControl;
+    int32_t engineMoves;
   };
   std::vector<Before> history; // one entry per move since "new" or "setboard"
 

@@ -5,12 +5,14 @@
 #include <ctime>
 
 #include "driver/Game.h"
+#include "platform/Platform.h"
 #include "platform/Random.h"
 #include "protocol/Xboard.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   // Front ends send interrupts to engines; this one plays on through them.
   std::signal(SIGINT, SIG_IGN);
+  platform::setProgramPath(argc > 0 ? argv[0] : nullptr);
   platform::seedRandom(static_cast<unsigned>(std::time(nullptr)));
   xboard.initialize();
   joc.play();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 // Milliseconds of a monotonic wall clock (never CPU time), like the front
@@ -16,6 +17,16 @@ bool readInputLine(char* line, int size);
 
 // Ends the process with `status`, running the exit-time destructions.
 [[noreturn]] void endProcess(int status);
+
+// The program's own path, as main was given it (argv[0]); where the system
+// knows the real one (Linux, Windows) that is used instead.
+void setProgramPath(const char* path);
+
+// Where the data file `name` is read from: the working directory when it is
+// there, else the program's folder, else the data folder of an install (found
+// from the program's folder, so any install prefix works). When it is in
+// none of them, `name` itself, so that the reader fails as it would have.
+std::string dataFilePath(const char* name);
 
 // In-process tests of the protocol adapter take their input from a buffer
 // and must survive "quit" and the end of input: they put their own line

@@ -68,6 +68,7 @@
 #include <cstring>
 #include <string>
 
+#include "board/MoveNotation.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -114,7 +115,29 @@ const WordCommand WORD_COMMANDS[] = {
     {"setboard", &Xboard::setboardCommandXboardToEngine},
     {"ping", &Xboard::pingCommandXboardToEngine},
     {"result", &Xboard::resultCommandXboardToEngine},
+    {"level", &Xboard::levelCommandXboardToEngine},
+    {"st", &Xboard::stCommandXboardToEngine},
+    {"sd", &Xboard::sdCommandXboardToEngine},
+    {"protover", &Xboard::protoverCommandXboardToEngine},
+    {"accepted", &Xboard::acceptedCommandXboardToEngine},
+    {"rejected", &Xboard::rejectedCommandXboardToEngine},
 };
+
+// Commands of the protocol that the engine knows and leaves without effect
+// or answer, by their first word. Any other line gets "Error (unknown
+// command): ...".
+const char* const IGNORED_WORDS[] = {"xboard", "random",  "hard",   "easy", "computer",
+                                     "name",   "rating",  "draw",   "ics",  "memory",
+                                     "cores",  "egtpath", "option", "?",    "variant"};
+
+// Set by "protover 2" (or later): features were announced. Without it the
+// front end speaks version 1 of the protocol, which knows no SAN.
+bool versionTwo = false;
+// Set by "rejected san": the front end wants coordinates.
+bool sanRejected = false;
+// The first line of a version-1 session, read by the handshake and obeyed
+// by the first wait.
+std::string pendingLine;
 
 void turnCrLfIntoLf(char* line) {
   const size_t length = std::strlen(line);
@@ -124,11 +147,19 @@ void turnCrLfIntoLf(char* line) {
   }
 }
 
+// Whether the piece just read goes on a line whose start an earlier piece
+// held: then it is no whole command.
+bool continuesALine = false;
+bool lastPieceEnded = true;
+
 // Reads one line, or its next piece of at most size - 1 characters. When
 // the input is over the front end has gone, and so does the engine.
 void readLineOrExit(char* line, int size) {
   if (!platform::readInputLine(line, size)) platform::endProcess(0);
   turnCrLfIntoLf(line);
+  const size_t length = std::strlen(line);
+  continuesALine = !lastPieceEnded;
+  lastPieceEnded = length > 0 && line[length - 1] == '\n';
 }
 
 bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -196,15 +227,32 @@ bool startsWithWord(const char* line, const char* word) {
   return std::strncmp(line, word, length) == 0 && (line[length] == '\0' || isBlank(line[length]));
 }
 
+// "protover N" and its line end.
+bool isProtoverLine(const char* line) {
+  const size_t length = std::strlen(line);
+  return startsWithWord(line, "protover") && length > 0 && line[length - 1] == '\n';
+}
+
 bool obeyedIn(const Command& command, Wait wait) {
   return wait == Wait::First ? command.inFirstWait : command.inMoveWait;
 }
 
+// The line's first word as a new heap text, when it reads as a move (SAN or
+// coordinates): front ends that take no "usermove" send moves bare.
+char* bareMoveOf(const char* line) {
+  const char* end = skipWord(line);
+  if (end == line || (*end != '\0' && *end != '\n' && !isBlank(*end))) return nullptr;
+  const std::string word(line, static_cast<size_t>(end - line));
+  if (!looksLikeMove(word.c_str())) return nullptr;
+  char* copy = static_cast<char*>(std::malloc(word.size() + 1));
+  if (copy == nullptr) platform::endProcess(1);
+  std::memcpy(copy, word.c_str(), word.size() + 1);
+  return copy;
+}
+
 // A move line: the move for the side on move, when it is legal there. It
 // ends the wait (handed over as a heap text) when the engine is to answer.
-char* handleMoveLine(Xboard& adapter, const char* line) {
-  char* move = copySecondWord(line);
-  if (move == nullptr) return nullptr;
+char* handleMove(Xboard& adapter, char* move) {
   if (!joc.playReceivedMove(move)) {
     adapter.illegalMoveEngineToXboard(move);
     debugLog("Mutare ilegala refuzata:%s\n", move);
@@ -216,6 +264,27 @@ char* handleMoveLine(Xboard& adapter, const char* line) {
   }
   std::free(move);
   return nullptr;
+}
+
+char* handleMoveLine(Xboard& adapter, const char* line) {
+  char* move = copySecondWord(line);
+  return move == nullptr ? nullptr : handleMove(adapter, move);
+}
+
+bool isIgnoredCommand(const char* line) {
+  for (const char* word : IGNORED_WORDS)
+    if (startsWithWord(line, word)) return true;
+  return false;
+}
+
+// A whole line that no rule took: silent when it is blank or a command the
+// engine leaves alone, else answered as unknown. A piece of a longer line,
+// or a last line without its end, is not a whole command and gets nothing.
+void handleOtherLine(Xboard& adapter, const char* line) {
+  const size_t length = std::strlen(line);
+  if (length == 0 || line[length - 1] != '\n' || continuesALine) return;
+  if (*skipBlanks(line) == '\0' || isIgnoredCommand(line)) return;
+  adapter.unknownCommandEngineToXboard(line);
 }
 
 // Runs the whole-line command the line names; false when it names none.
@@ -237,6 +306,7 @@ std::string wholeLine(const char* piece) {
     turnCrLfIntoLf(more);
     text += more;
   }
+  lastPieceEnded = !text.empty() && text.back() == '\n';
   return text;
 }
 
@@ -252,19 +322,35 @@ bool handleWordCommand(Xboard& adapter, const char* line) {
   return false;
 }
 
-void handleClockLine(Xboard& adapter, char* line) {
+bool handleClockLine(Xboard& adapter, char* line) {
   if (isTimeLine(line))
     adapter.timeCommandXboardToEngine(line);
   else if (isOtimLine(line))
     adapter.otimCommandXboardToEngine(line);
+  else
+    return false;
+  return true;
 }
 
 // A move that ends the wait, else null.
 char* handleLine(Xboard& adapter, char* line, Wait wait) {
   if (isMoveLine(line)) return handleMoveLine(adapter, line);
-  if (!handleWholeLineCommand(adapter, line, wait) && !handleWordCommand(adapter, line))
-    handleClockLine(adapter, line);
+  if (handleWholeLineCommand(adapter, line, wait) || handleWordCommand(adapter, line) ||
+      handleClockLine(adapter, line))
+    return nullptr;
+  if (char* move = bareMoveOf(line)) return handleMove(adapter, move);
+  handleOtherLine(adapter, line);
   return nullptr;
+}
+
+// Obeys the first line of a version-1 session, which the handshake read.
+char* handlePendingLine(Xboard& adapter, Wait wait) {
+  if (pendingLine.empty()) return nullptr;
+  char line[COMMAND_LINE_SIZE];
+  std::snprintf(line, sizeof line, "%s", pendingLine.c_str());
+  pendingLine.clear();
+  continuesALine = false;
+  return handleLine(adapter, line, wait);
 }
 
 // Set by a "go" that takes effect: the wait it was read in ends.
@@ -275,6 +361,8 @@ bool goReceived = false;
 char* waitForEngineTurn(Xboard& adapter, Wait wait) {
   char line[COMMAND_LINE_SIZE];
   goReceived = false;
+  if (char* move = handlePendingLine(adapter, wait)) return move;
+  if (goReceived) return nullptr;
   for (;;) {
     readLineOrExit(line, COMMAND_LINE_SIZE);
     char* move = handleLine(adapter, line, wait);
@@ -292,12 +380,24 @@ int Xboard::initialize() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+  // A new session: nothing of an earlier one (in-process tests run many).
+  versionTwo = sanRejected = false;
+  pendingLine.clear();
+  lastPieceEnded = true;
   char line[HANDSHAKE_LINE_SIZE];
-  do {
+  bool xboardSeen = false;
+  for (;;) {
     readLineOrExit(line, HANDSHAKE_LINE_SIZE);
-  } while (std::strcmp(line, "protover 2\n") != 0);
-  initializeFeatures();
-  return 1;
+    if (isProtoverLine(line)) {
+      protoverCommandXboardToEngine(line);
+      return 1;
+    }
+    if (xboardSeen) { // a version-1 front end: this line is its first command
+      pendingLine = line;
+      return 1;
+    }
+    xboardSeen = std::strcmp(line, "xboard\n") == 0;
+  }
 }
 
 // The engine plays one game per process, so it asks the front end for a
@@ -317,8 +417,18 @@ char* Xboard::getFirstMove() { return waitForEngineTurn(*this, Wait::First); }
 
 char* Xboard::getMoveFromXboard() { return waitForEngineTurn(*this, Wait::Move); }
 
+// The move as the front end reads it: SAN once it has taken the features,
+// coordinates for a version-1 front end or one that rejected SAN. The move
+// has been played already; the position before it is the game's.
 void Xboard::sendMoveToXboard(const char* san) {
-  const std::string line = std::string("move ") + san + "\n";
+  std::string move = san;
+  const ChessBoard* before = joc.positionBeforeLastMove();
+  if ((!versionTwo || sanRejected) && before != nullptr) {
+    const std::string coordinates =
+        coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
+    if (!coordinates.empty()) move = coordinates;
+  }
+  const std::string line = "move " + move + "\n";
   giveCommandToXboard(line.c_str());
 }
 
@@ -395,12 +505,69 @@ void Xboard::timeCommandXboardToEngine(char* line) {
   int32_t centiseconds = 0;
   if (!readNumberAfterFirstWord(line, &centiseconds)) return;
   joc.engineTime = centiseconds;
+  joc.clockGiven = joc.timeLineSeen = true;
   debugLog("Time Xboard: %d", centiseconds);
 }
 
 void Xboard::otimCommandXboardToEngine(char* line) {
   int32_t centiseconds = 0;
   if (readNumberAfterFirstWord(line, &centiseconds)) joc.opponentTime = centiseconds;
+}
+
+// "protover N": from version 2 on, the features (a version-1 session that
+// receives it becomes a version-2 one).
+void Xboard::protoverCommandXboardToEngine(char* line) {
+  int32_t version = 0;
+  if (!isProtoverLine(line) || !readNumberAfterFirstWord(line, &version) || version < 2) return;
+  versionTwo = true;
+  initializeFeatures();
+}
+
+void Xboard::acceptedCommandXboardToEngine(char* line) {
+  if (argumentsOf(line) == "san") sanRejected = false;
+}
+
+void Xboard::rejectedCommandXboardToEngine(char* line) {
+  if (argumentsOf(line) == "san") sanRejected = true;
+}
+
+// "level MPS BASE INC": MPS moves a period (0 the whole game), BASE minutes
+// or minutes:seconds, INC seconds added after each move. Before the first
+// time line, the base is the clock.
+void Xboard::levelCommandXboardToEngine(char* line) {
+  int moves = 0, minutes = 0, seconds = 0;
+  double increment = 0;
+  char base[32] = "";
+  if (std::sscanf(line, "%*s %d %31s %lf", &moves, base, &increment) != 3 || moves < 0 ||
+      increment < 0 || increment > 86400)
+    return;
+  const int fields = std::sscanf(base, "%d:%d", &minutes, &seconds);
+  if (fields < 1 || minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 59) return;
+  joc.periodMoves = moves;
+  joc.incrementMs = static_cast<int64_t>(increment * 1000);
+  joc.clockGiven = true;
+  if (!joc.timeLineSeen)
+    joc.engineTime = joc.opponentTime = (minutes * 60 + (fields == 2 ? seconds : 0)) * 100;
+  debugLog("Level: %d moves a period, increment %d ms\n", moves, static_cast<int>(joc.incrementMs));
+}
+
+// "st N": N seconds for every move.
+void Xboard::stCommandXboardToEngine(char* line) {
+  double seconds = 0;
+  if (std::sscanf(line, "%*s %lf", &seconds) != 1 || !(seconds > 0) || seconds > 86400) return;
+  joc.fixedMoveMs = static_cast<int64_t>(seconds * 1000);
+  joc.clockGiven = true;
+}
+
+// "sd N": the search stops after level N.
+void Xboard::sdCommandXboardToEngine(char* line) {
+  int32_t depth = 0;
+  if (readNumberAfterFirstWord(line, &depth) && depth > 0) joc.depthLimit = depth;
+}
+
+void Xboard::unknownCommandEngineToXboard(const char* line) {
+  const std::string error = "Error (unknown command): " + withoutLineEnd(line) + "\n";
+  giveCommandToXboard(error.c_str());
 }
 
 // Reads the line's second word into a scratch buffer and returns the count

@@ -1,4 +1,4 @@
-// The XBoard (CECP v2) protocol adapter: the engine's only link to the
+// The XBoard (CECP) protocol adapter, versions 1 and 2: the engine's only link to the
 // front end. One global instance, `xboard`.
 #pragma once
 
@@ -37,6 +37,14 @@ public:
   void resultCommandXboardToEngine(char* line);
   void timeCommandXboardToEngine(char* line);
   void otimCommandXboardToEngine(char* line);
+  void levelCommandXboardToEngine(char* line);
+  void stCommandXboardToEngine(char* line);
+  void sdCommandXboardToEngine(char* line);
+  void protoverCommandXboardToEngine(char* line);
+  void acceptedCommandXboardToEngine(char* line);
+  void rejectedCommandXboardToEngine(char* line);
+  // "Error (unknown command): TEXT" for a line the engine does not know.
+  void unknownCommandEngineToXboard(const char* line);
   int moveCommandXboardToEngine(char* line);
   // "Illegal move: TEXT" for a move the game refused.
   void illegalMoveEngineToXboard(char* move);

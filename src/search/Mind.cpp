@@ -17,13 +17,17 @@ char* Mind::getSanNegaMax() {
   using namespace time_budget;
   // 1. One tree for this move.
   MoveTree tree;
-  // 2. The even share of the clock for this move, logged.
-  const int64_t perMove = timePerMoveMs(joc.engineTime, joc.moveCount, joc.pastFirstControl);
-  debugLog("Time left %d. Time per move %d.\n", joc.engineTime, asLoggedInt(perMove));
-  debugLog("Enemy Time left %d. Time per move %d.\n", joc.opponentTime, asLoggedInt(perMove));
+  // 2. This move's share of the clock (or the front end's fixed time), logged.
+  const MovePlan plan = planMove(joc, MoveTree::FIRST_LEVEL, tree.finalLevel);
+  debugLog("Time left %d. Time per move %d.\n", joc.engineTime, asLoggedInt(plan.timePerMoveMs));
+  debugLog("Enemy Time left %d. Time per move %d.\n", joc.opponentTime,
+           asLoggedInt(plan.timePerMoveMs));
+  if (!plan.limited) debugLog("No clock: the levels are searched without a time limit.\n");
+  if (plan.finalLevel != tree.finalLevel) debugLog("Depth limit: level %d\n", plan.finalLevel);
+  tree.finalLevel = plan.finalLevel;
   debugLog("Returning San\n");
-  // 3. The search, one second short of the share.
-  char* san = tree.IterativeDeepening(searchBudgetMs(perMove));
+  // 3. The search, a little short of the share.
+  char* san = tree.IterativeDeepening(plan.budgetMs);
   // 4. Free the tree as a whole and hand the move over.
   debugLog("Returner San\n");
   if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);

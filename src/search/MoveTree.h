@@ -123,6 +123,8 @@ private:
   static int32_t staticScore(const mnod* node, uint8_t colour, int32_t material);
   int64_t remainingMs(int64_t budget) const;
   bool closeLevel(int32_t level, int64_t budget);
+  int32_t shownScore(int32_t level, const mnod* chosen);
+  int32_t mateLevel = 0; // the first level whose score showed a mate
   void concedeWithoutMove(int32_t rootResult);
   char* announceChoice(int32_t chosen);
   void showLevel(int32_t level, int32_t chosen);

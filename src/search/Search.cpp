@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/LegalMoves.h"
+#include "board/MoveRules.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -15,6 +16,9 @@
 namespace {
 constexpr int32_t CAPTURE_PLIES = 2;
 constexpr int32_t DRAW_SCORE = 0;
+// Front ends show a mate in N moves as 100000 + N, being mated as its
+// negative.
+constexpr int32_t MATE_SHOWN = 100000;
 using time_budget::asLoggedInt;
 } // namespace
 
@@ -182,6 +186,31 @@ bool MoveTree::closeLevel(int32_t level, int64_t budget) {
   return true;
 }
 
+namespace {
+bool isCheckmate(const ChessBoard& board, uint8_t colour) {
+  if (board.isCheck(colour, board.kingSquare(colour)) == 0) return false;
+  bool anyMove = false;
+  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard&) {
+    anyMove = true;
+    return false;
+  });
+  return !anyMove;
+}
+} // namespace
+
+// The root's score as the front end shows it. The search's bounds mean a
+// mate it has seen, within the full-width plies of the level that first saw
+// it: the engine mates on one of its own moves (at once when the chosen move
+// mates), or is mated on one of the opponent's.
+int32_t MoveTree::shownScore(int32_t level, const mnod* chosen) {
+  const bool mating = rootScore >= SEARCH_BOUND, mated = rootScore <= -SEARCH_BOUND;
+  if (!mating && !mated) return rootScore;
+  if (mateLevel == 0) mateLevel = level;
+  if (mated) return -(MATE_SHOWN + (mateLevel - 1) / 2);
+  const uint8_t opponent = static_cast<uint8_t>(1 - joc.gameColor);
+  return MATE_SHOWN + (isCheckmate(chosen->board, opponent) ? 1 : mateLevel / 2);
+}
+
 // The front end's thinking line for a completed level, when it asked for
 // them: the move chosen at this level and the root's score.
 void MoveTree::showLevel(int32_t level, int32_t chosen) {
@@ -189,7 +218,7 @@ void MoveTree::showLevel(int32_t level, int32_t chosen) {
   const mnod* child = root->children[chosen];
   char* san = root->board.getSANofMove(joc.gameColor, child->from, child->to, child->piece);
   const int64_t centiseconds = (platform::clockMs() - startClock) / 10;
-  xboard.thinkingEngineToXboard(level, rootScore, centiseconds, nodesCreated,
+  xboard.thinkingEngineToXboard(level, shownScore(level, child), centiseconds, nodesCreated,
                                 san != nullptr ? san : "");
   std::free(san);
 }
@@ -238,6 +267,12 @@ char* MoveTree::IterativeDeepening(int64_t budget) {
     const int32_t r = NegaScout(root, -SEARCH_BOUND, SEARCH_BOUND, colour, level - 1, budget);
     debugLog("S-a ales pozitia %d \n", r);
     if (r == ROOT_CHECKMATED || r == ROOT_STALEMATED) {
+      // The tree knows no en passant: when that capture is the only move,
+      // it is played rather than conceding a game that goes on.
+      if (char* capture = legalEnPassantCapture(joc.currentBoard, colour, joc.enPassant)) {
+        debugLog("Singura mutare legala este en passant: %s\n", capture);
+        return capture;
+      }
       concedeWithoutMove(r);
       return nullptr;
     }

@@ -1,5 +1,6 @@
 // The time budget of one searched move, from the engine's clock and the
-// number of moves it has made in the current time-control period.
+// number of moves it has made in the current time-control period, or from
+// the front end's fixed time a move; without any clock, no limit.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,10 @@ constexpr int32_t FIRST_CONTROL_MOVES = MOVES_PER_CONTROL; // moves of the first
 constexpr int32_t LATER_CONTROL_MOVES = 70;                // moves counted after the first wrap
 constexpr int64_t MS_PER_CENTISECOND = 10;
 constexpr int64_t RESERVE_MS = 1000; // kept back for the answer and the freeing
+// Moves still to come, as the share of a clock for the whole game counts them.
+constexpr int64_t WHOLE_GAME_MOVES_TO_GO = 30;
+// No clock at all: both levels are bounded work, and the search runs them out.
+constexpr int64_t NO_LIMIT_MS = std::numeric_limits<int64_t>::max() / 4;
 
 // Moves left in the period, never below 1.
 inline int64_t movesToGo(int32_t moveCount, bool pastFirstControl) {
@@ -27,7 +32,57 @@ inline int64_t timePerMoveMs(int32_t engineTime, int32_t moveCount, bool pastFir
   return int64_t(engineTime) / movesToGo(moveCount, pastFirstControl) * MS_PER_CENTISECOND;
 }
 
-inline int64_t searchBudgetMs(int64_t timePerMove) { return timePerMove - RESERVE_MS; }
+// The share less the time kept back: one second, but never more than half a
+// share under two seconds, so that a clock that holds time always gives a
+// search. An empty (or overdrawn) clock keeps the full second back: no
+// search then.
+inline int64_t searchBudgetMs(int64_t timePerMove) {
+  if (timePerMove > 0 && timePerMove < 2 * RESERVE_MS) return timePerMove - timePerMove / 2;
+  return timePerMove - RESERVE_MS;
+}
+
+// Moves left in the game's period: the design's count for a period of
+// MOVES_PER_CONTROL moves, else from the engine's moves in this game.
+inline int64_t periodMovesToGo(const Game& game) {
+  if (game.periodMoves == MOVES_PER_CONTROL)
+    return movesToGo(game.moveCount, game.pastFirstControl);
+  if (game.periodMoves <= 0) return WHOLE_GAME_MOVES_TO_GO;
+  return game.periodMoves - game.engineMoves % game.periodMoves;
+}
+
+// The share of this move, in milliseconds: the fixed time of "st" (no more
+// than the clock holds), else the even share of the clock and the increment,
+// which never asks for more than half the clock.
+inline int64_t shareMs(const Game& game) {
+  const int64_t clock = int64_t(game.engineTime) * MS_PER_CENTISECOND;
+  if (game.fixedMoveMs > 0)
+    return game.timeLineSeen && clock < game.fixedMoveMs ? clock : game.fixedMoveMs;
+  if (game.periodMoves == MOVES_PER_CONTROL && game.incrementMs == 0)
+    return timePerMoveMs(game.engineTime, game.moveCount, game.pastFirstControl);
+  const int64_t share = clock / periodMovesToGo(game) + game.incrementMs;
+  return game.incrementMs > 0 && share > clock / 2 ? clock / 2 : share;
+}
+
+// What one searched move may take, and how deep it goes.
+struct MovePlan {
+  bool limited;          // false: no clock at all, no time limit
+  int64_t timePerMoveMs; // the share, as the log shows it
+  int64_t budgetMs;      // what the search may spend
+  int32_t finalLevel;    // the last level searched
+};
+
+inline MovePlan planMove(const Game& game, int32_t firstLevel, int32_t lastLevel) {
+  MovePlan plan{game.clockGiven, NO_LIMIT_MS, NO_LIMIT_MS, lastLevel};
+  if (plan.limited) {
+    plan.timePerMoveMs = shareMs(game);
+    plan.budgetMs = searchBudgetMs(plan.timePerMoveMs);
+  }
+  if (game.depthLimit > 0)
+    plan.finalLevel = game.depthLimit < firstLevel  ? firstLevel
+                      : game.depthLimit > lastLevel ? lastLevel
+                                                    : game.depthLimit;
+  return plan;
+}
 
 // A millisecond figure as the int that the log's %d expects, saturated.
 inline int asLoggedInt(int64_t ms) {

@@ -8,7 +8,8 @@
 #     installed data folder;
 #   - the manual page names the installed paths and the exit statuses;
 #   - the installed program, started in its data folder as xboard's -fd
-#     does, plays a session with a book move and a searched move;
+#     does, plays a session with a book move and a searched move; so does
+#     it, and the build's engine folder's copy, started in an empty folder;
 #   - a staged install (DESTDIR) writes the same files under the staging
 #     folder while they still name the final prefix;
 #   - xboard registers the engine from the installed .eng file, as it does
@@ -84,6 +85,20 @@ if ! timeout 300 node "$here/engine-session.mjs" --dir "$prefix/share/games/vorn
   --searched 1 -- "$prefix/games/VornkelEngine"; then
   fail "the installed engine did not play its session"
 fi
+
+# Front ends that start the program in a folder of their own (the user's,
+# with no data files): it finds its data files in the install's data folder
+# or beside itself, plays the book and searches, and writes its debug log
+# where it was started.
+for program in "$prefix/games/VornkelEngine" "$build/engine/VornkelEngine"; do
+  elsewhere=$(mktemp -d "$work/elsewhere.XXXXXX")
+  if ! timeout 300 node "$here/engine-session.mjs" --dir "$elsewhere" --searched 1 -- "$program"; then
+    fail "$program, started in an empty folder, did not play its session"
+  fi
+  compgen -G "$elsewhere/VornkelDebugFile_*.txt" >/dev/null ||
+    fail "$program, started in an empty folder, wrote its debug log elsewhere"
+  [ ! -e "$elsewhere/random1.bin" ] || fail "a data file was made in the folder"
+done
 
 # A staged install: the files under DESTDIR, the paths in them without it.
 stage=$work/stage

@@ -14,6 +14,12 @@ inline void resetGame() {
   joc.pastFirstControl = false;
   joc.inBook = true;
   joc.showThinking = false;
+  joc.clockGiven = false;
+  joc.timeLineSeen = false;
+  joc.periodMoves = MOVES_PER_CONTROL;
+  joc.incrementMs = 0;
+  joc.fixedMoveMs = 0;
+  joc.depthLimit = 0;
 }
 
 } // namespace game_reset

@@ -19,6 +19,7 @@
 #include "BufferInput.h"
 #include "GameReset.h"
 #include "board/Fen.h"
+#include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
@@ -58,10 +59,19 @@ public:
   }
 
   State run() {
-    for (;;) { // handshake
+    // The handshake: lines before "xboard" are dropped; a "protover" line
+    // begins the session, and so does any other line after "xboard", which
+    // is then the session's first command (protocol version 1).
+    for (bool xboardSeen = false;;) {
       std::string line;
       if (!next(39, line)) return ended(0);
-      if (line == "protover 2\n") break;
+      if (firstWordIs(line, "protover") && line.back() == '\n') break;
+      if (xboardSeen) {
+        if (line == "quit\n") return ended(0);
+        obey(line);
+        break;
+      }
+      xboardSeen = line == "xboard\n";
     }
     for (;;) {
       std::string line;
@@ -104,18 +114,47 @@ private:
     } else if (firstWordIs(line, "ping")) {
     } else if (firstWordIs(line, "result")) {
       state_.gameOver = true;
+    } else if (firstWordIs(line, "level")) {
+      level(line);
+    } else if (firstWordIs(line, "st") || firstWordIs(line, "sd") ||
+               firstWordIs(line, "protover") || firstWordIs(line, "accepted") ||
+               firstWordIs(line, "rejected")) {
     } else if (line.find("otim") != std::string::npos) {
       numberAfterFirstWord(line, state_.opponentTime);
     } else if (line.find("time") != std::string::npos) {
-      numberAfterFirstWord(line, state_.engineTime);
+      if (numberAfterFirstWord(line, state_.engineTime)) timeLineSeen_ = true;
+    } else if (looksLikeMove(firstWord(line).c_str())) { // a move sent bare
+      moveLine(firstWord(line));
     }
+  }
+
+  // "level MPS BASE INC": the base is the engine's clock until a time line
+  // has set it.
+  void level(const std::string& line) {
+    int moves = 0, minutes = 0, seconds = 0;
+    double increment = 0;
+    char base[32] = "";
+    if (std::sscanf(line.c_str(), "%*s %d %31s %lf", &moves, base, &increment) != 3 || moves < 0 ||
+        increment < 0 || increment > 86400)
+      return;
+    const int fields = std::sscanf(base, "%d:%d", &minutes, &seconds);
+    if (fields < 1 || minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 59) return;
+    if (!timeLineSeen_)
+      state_.engineTime = state_.opponentTime = (minutes * 60 + (fields == 2 ? seconds : 0)) * 100;
+  }
+
+  static std::string firstWord(const std::string& line) {
+    size_t end = 0;
+    while (end < line.size() && !blank(line[end])) ++end;
+    return line.substr(0, end);
   }
 
   void moveLine(const std::string& move) {
     if (move.empty()) return;
     Position after = now_;
     const uint8_t mover = static_cast<uint8_t>(now_.sideToMove);
-    if (!applyLegalSan(after.board, mover, now_.enPassant, move.c_str())) return;
+    const std::string san = sanForReader(now_.board, mover, move.c_str());
+    if (san.empty() || !applyLegalSan(after.board, mover, now_.enPassant, san.c_str())) return;
     after.enPassant = passedSquare(now_.board, after.board, mover);
     after.sideToMove = 1 - now_.sideToMove;
     past_.push_back(now_);
@@ -188,19 +227,20 @@ private:
     return line.substr(i, j - i);
   }
 
-  static void numberAfterFirstWord(const std::string& line, int32_t& value) {
+  static bool numberAfterFirstWord(const std::string& line, int32_t& value) {
     size_t i = 0;
     while (i < line.size() && blank(line[i])) ++i;
     while (i < line.size() && !blank(line[i])) ++i;
     while (i < line.size() && blank(line[i])) ++i;
     bool negative = false;
     if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-    if (i >= line.size() || line[i] < '0' || line[i] > '9') return;
+    if (i >= line.size() || line[i] < '0' || line[i] > '9') return false;
     int64_t n = 0;
     for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
       if (n <= INT32_MAX) n = n * 10 + (line[i] - '0');
     if (negative) n = -n;
     value = static_cast<int32_t>(n > INT32_MAX ? INT32_MAX : n < INT32_MIN ? INT32_MIN : n);
+    return true;
   }
 
   State ended(int status) {
@@ -214,6 +254,7 @@ private:
   std::string bytes_;
   size_t at_ = 0;
   bool first_ = true;
+  bool timeLineSeen_ = false;
   State state_;
   Position now_;
   std::vector<Position> past_;

@@ -1,5 +1,7 @@
-// The handshake: nothing is obeyed or answered before "protover 2"; then
-// the three feature lines, and nothing else until the front end speaks.
+// The handshake: nothing is obeyed or answered before "xboard" (or a
+// "protover" line); "protover 2" gets the three feature lines, and nothing
+// else is said until the front end speaks. Another line after "xboard"
+// starts a session of the protocol's version 1, without features.
 #include <gtest/gtest.h>
 
 #include "EngineRun.h"
@@ -19,11 +21,19 @@ const HandshakeCase HANDSHAKE_CASES[] = {
     {"FeaturesAfterXboardAccepted", HANDSHAKE + ACCEPTED, FEATURES},
     {"NoInputNoAnswer", "", ""},
     {"XboardLineAloneNoAnswer", "xboard\n", ""},
-    // Commands before the handshake are dropped, "quit" included.
-    {"CommandsBeforeProtoverDropped",
-     lines({"xboard", "quit", "new", "go", "usermove e4", "protover 2"}), FEATURES},
-    {"OtherVersionsNoAnswer",
-     lines({"xboard", "protover 1", "protover 22", " protover 2", "protover 2 "}), ""},
+    // Lines before "xboard" are dropped, "quit" included.
+    {"CommandsBeforeXboardDropped",
+     lines({"quit", "new", "go", "usermove e4", "xboard", "protover 2"}), FEATURES},
+    {"ProtoverBeforeXboardAnswered", lines({"protover 2"}), FEATURES},
+    // After "xboard", any other line starts a version-1 session and is
+    // obeyed: no features then.
+    {"QuitAfterXboardEndsAVersion1Session", lines({"xboard", "quit", "protover 2"}), ""},
+    {"Version1SessionAnswersALaterProtover",
+     lines({"xboard", "random", "hard", "protover 2"}), FEATURES},
+    // Version 1 is no version that has features; any later one is.
+    {"OtherVersions", lines({"xboard", "protover 1", "protover 22", " protover 2"}),
+     FEATURES + "Error (unknown command):  protover 2\n"},
+    {"ProtoverWithTrailingBlank", lines({"xboard", "protover 2 "}), FEATURES},
     {"ProtoverWithoutLineEndNoAnswer", "xboard\nprotover 2", ""},
     {"CrLfHandshake", "xboard\r\nprotover 2\r\n", FEATURES},
     // Handshake lines are read in pieces of 39 characters.

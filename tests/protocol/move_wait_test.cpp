@@ -48,7 +48,8 @@ const MoveWaitCase MOVE_WAIT_CASES[] = {
     {"OtimLineLeavesTheEngineClock",
      lines({"otim 5000", "usermove Nc6", "quit"}),
      WW,
-     {"Time left 0. Time per move 0.\nEnemy Time left 5000. "},
+     // No time line: no clock, so the search has no time limit.
+     {"Time left 0. Time per move 2147483647.\nEnemy Time left 5000. "},
      {"Time Xboard", "\nTime left 5000"}},
     {"ClockLineWithoutNumberChangesNothing",
      lines({"time 900", "otim 400", "time", "time abc", "otim", "otim x", "usermove Nc6", "quit"}),
@@ -167,8 +168,8 @@ TEST(MoveWaitNew, RestartsThePositionAndMakesTheEngineBlack) {
 
 // The first period is 40 engine moves, later ones too; the moves to go of
 // each search show the counter: 40 less the moves made, and 70 less them
-// once it has wrapped. A clock of 99 centiseconds keeps every budget
-// negative, so every search plays at once. Each move is made from the start
+// once it has wrapped. A clock of 99 centiseconds keeps every share a few
+// milliseconds, so every search is short. Each move is made from the start
 // position again, set up by setboard, which keeps the counter, and "go":
 // so no reply can be refused, whatever the engine played.
 TEST(MoveCounter, WrapsAfterFortyMovesAndCountsAgain) {
@@ -180,7 +181,8 @@ TEST(MoveCounter, WrapsAfterFortyMovesAndCountsAgain) {
   const EngineRun run = runWithKeysOnly(script + "quit\n");
   const std::string log = expectWhiteGameWithoutBook(run);
 
-  std::vector<int> expected = {0}; // the first search: no clock line yet
+  // The first search: no clock line yet, so no time limit.
+  std::vector<int> expected = {2147483647};
   for (int made = 1; made < 40; ++made) expected.push_back(99 / (40 - made) * 10);
   for (int made = 0; made < 3; ++made) expected.push_back(99 / (70 - made) * 10);
   std::vector<int> perMove;

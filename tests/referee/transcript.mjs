@@ -6,13 +6,18 @@
 //
 // The session is replayed from the front end's lines with the protocol's
 // own meaning (force, go, undo, remove, setboard, new, white, black, ping,
-// post, result). At every point where the engine is to move, its next line
-// must be a legal move in SAN (or, with no legal move, its resignation or
-// its stalemate claim); every move line that chess.js refuses must have
-// been answered "Illegal move: TEXT", every refused position "tellusererror
-// Illegal position" and "Error (illegal position): ...", every ping its
-// pong; thinking lines may come only while post is on, before a move; and
-// nothing else may be said.
+// post, result). A session of version 2 starts with "protover 2" and gets
+// the features; after "xboard", any other line starts one of version 1,
+// without them. At every point where the engine is to move, its next line
+// must be a legal move (or, with no legal move, its resignation or its
+// stalemate claim): in SAN after the features, unless the front end
+// rejected san, else in coordinates (e2e4, e7e8q, castling e1g1). A front
+// end's move comes after "usermove" or bare, in either notation. Every move
+// that chess.js refuses must have been answered "Illegal move: TEXT", every
+// refused position "tellusererror Illegal position" and "Error (illegal
+// position): ...", every ping its pong, every line that is no command the
+// engine knows "Error (unknown command): LINE"; thinking lines may come only
+// while post is on, before a move; and nothing else may be said.
 //
 // Exit status: 0 the session is right, 1 it is not (what is wrong on
 // standard output), 2 the check could not be made.
@@ -81,16 +86,40 @@ function setSide(colour) {
 
 // chess.js takes SAN without "=" in promotions and with the check signs
 // left out; the engine reads neither, so those are not moves here.
+const COORDINATES = /^([a-h][1-8])([a-h][1-8])([qrbnQRBN]?)$/;
+
 function tryMove(text) {
-  if (/[a-h][18][QRBN]/.test(text) && !text.includes('=')) return false;
+  const coordinates = COORDINATES.exec(text);
   const before = game.fen();
   try {
-    game.move(text, { strict: true });
+    if (coordinates) {
+      const [, from, to, promotion] = coordinates;
+      const move = { from, to };
+      if (promotion) move.promotion = promotion.toLowerCase();
+      // A pawn's step onto the last rank without a letter is a queen's.
+      else if (/^[a-h][18]$/.test(to) && game.get(from)?.type === 'p') move.promotion = 'q';
+      game.move(move);
+    } else {
+      game.move(text.replace(/^0-0(-0)?/, (castle) => castle.replaceAll('0', 'O')), {
+        strict: !/[a-h][18][QRBN]/.test(text) || text.includes('='),
+      });
+    }
   } catch {
     return false;
   }
   history.push(before);
   return true;
+}
+
+// Whether the word has the form of a move (not whether it is legal).
+function looksLikeMove(word) {
+  if (COORDINATES.exec(word)) return true;
+  const bare = word.replace(/[+#!?]+$/, '');
+  return (
+    /^(O-O(-O)?|0-0(-0)?)$/.test(bare) ||
+    /^[NBRQK]([a-h]|[1-8]|[a-h][1-8])?x?[a-h][1-8]$/.test(bare) ||
+    /^([a-h]x)?[a-h][1-8](=[QRBNqrbn]|[QRBN])?$/.test(bare)
+  );
 }
 
 function takeBack(plies) {
@@ -144,23 +173,62 @@ function engineTurn() {
   }
   const move = /^move (\S+)$/.exec(line);
   if (!move) fault(`the engine was to move as ${colour} in ${game.fen()} and said "${line}"`);
+  const inCoordinates = COORDINATES.test(move[1]);
+  if (inCoordinates !== coordinatesOut())
+    fault(`the engine moved ${move[1]}, but the front end reads ${coordinatesOut() ? 'coordinates' : 'SAN'}`);
   if (!tryMove(move[1])) fault(`illegal engine move ${move[1]} in ${game.fen()}`);
+}
+
+function frontEndMove(move) {
+  if (!tryMove(move)) expectLine(`Illegal move: ${move}`, `${move} in ${game.fen()}`);
+  else if (!force && !over) engineTurn();
 }
 
 function secondWord(line) {
   return line.trim().split(/\s+/)[1] ?? '';
 }
 
+// --- the protocol's version and what the front end accepted ------------------
+
+let versionTwo = false;
+let sanRejected = false;
+
+function coordinatesOut() {
+  return !versionTwo || sanRejected;
+}
+
+function protoverVersion(line) {
+  const match = /^protover\s+(-?\d+)/.exec(line);
+  return match ? Number(match[1]) : null;
+}
+
+function expectFeatures() {
+  versionTwo = true;
+  expectLine('feature myname="VornkelEngine" san=1 usermove=1', 'first feature line');
+  expectLine('feature reuse=0 ping=1 setboard=1 analyze=0', 'second feature line');
+  expectLine('feature done=1', 'last feature line');
+}
+
+// Commands the engine knows and leaves without an answer, by first word.
+const IGNORED = new Set(['xboard', 'random', 'hard', 'easy', 'computer', 'name', 'rating', 'draw',
+  'ics', 'memory', 'cores', 'egtpath', 'option', '?', 'variant', 'level', 'st', 'sd',
+  'accepted', 'rejected', 'protover']);
+const WHOLE_LINES = new Set(['new', 'force', 'go', 'white', 'black', 'quit', 'undo', 'remove',
+  'post', 'nopost', 'computer']);
+
+// Lines before "xboard" are dropped; a "protover" line there (or right after
+// it) starts version 2, any other line after it version 1.
 let i = 0;
-while (i < sent.length && sent[i] !== 'protover 2') ++i;
+while (i < sent.length && sent[i] !== 'xboard' && protoverVersion(sent[i]) === null) ++i;
+if (i < sent.length && sent[i] === 'xboard') ++i;
 if (i === sent.length) {
-  if (answered.length) fault('the engine spoke before "protover 2"');
+  if (answered.length) fault('the engine spoke before the session began');
   process.exit(0);
 }
-++i;
-expectLine('feature myname="VornkelEngine" san=1 usermove=1', 'first feature line');
-expectLine('feature reuse=0 ping=1 setboard=1 analyze=0', 'second feature line');
-expectLine('feature done=1', 'last feature line');
+if (protoverVersion(sent[i]) !== null) {
+  if (protoverVersion(sent[i]) >= 2) expectFeatures();
+  ++i;
+}
 
 for (; i < sent.length; ++i) {
   const line = sent[i];
@@ -168,8 +236,7 @@ for (; i < sent.length; ++i) {
   if (line.startsWith('u') && line.includes('usermove')) {
     const move = secondWord(line);
     if (!move) continue;
-    if (!tryMove(move)) expectLine(`Illegal move: ${move}`, `${move} in ${game.fen()}`);
-    else if (!force && !over) engineTurn();
+    frontEndMove(move);
   } else if (line === 'quit') {
     break;
   } else if (line === 'force') {
@@ -204,6 +271,18 @@ for (; i < sent.length; ++i) {
     expectLine(argument ? `pong ${argument}` : 'pong', 'the answer to a ping');
   } else if (word === 'result') {
     over = true;
+  } else if (word === 'protover') {
+    if (protoverVersion(line) >= 2) expectFeatures();
+  } else if (word === 'accepted' || word === 'rejected') {
+    if (secondWord(line) === 'san') sanRejected = word === 'rejected';
+  } else if (WHOLE_LINES.has(line) || IGNORED.has(word) || /time|otim/.test(line)) {
+    // known, and nothing to answer
+  } else if (looksLikeMove(word) && line === word) {
+    frontEndMove(word);
+  } else if (looksLikeMove(word) && /^\s/.test(line.slice(word.length))) {
+    frontEndMove(word);
+  } else if (line.trim() !== '') {
+    expectLine(`Error (unknown command): ${line}`, 'a line that is no command');
   }
 }
 if (next < answered.length) fault('the engine said more than it was asked');

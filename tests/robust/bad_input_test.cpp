@@ -256,7 +256,8 @@ std::vector<BadInputCase> badInputCases() {
                                    usermoves({"Nc6"}))
                       .sends(2)
                       .reads({"Nc6"})
-                      .logs("Time left 0. Time per move 0.\nEnemy Time left 0."));
+                      // No clock was ever given: no time limit.
+                      .logs("Time left 0. Time per move 2147483647.\nEnemy Time left 0."));
   cases.push_back(BadInputCase("ClockBeyondTheRangeOfItsNumber",
                                WHITE_STARTS + "time " + std::string(40, '9') + "\notim -" +
                                    std::string(40, '9') + "\n" + usermoves({"Nc6"}) +

@@ -10,6 +10,35 @@
 
 namespace {
 
+// The clock settings of the game as a test sets them, put back as they were
+// when the test ends: the game is one global object.
+class ClockOfTheFrontEnd {
+public:
+  ClockOfTheFrontEnd() : saved_(joc) {}
+  ~ClockOfTheFrontEnd() {
+    joc.clockGiven = saved_.clockGiven;
+    joc.timeLineSeen = saved_.timeLineSeen;
+    joc.periodMoves = saved_.periodMoves;
+    joc.incrementMs = saved_.incrementMs;
+    joc.fixedMoveMs = saved_.fixedMoveMs;
+    joc.depthLimit = saved_.depthLimit;
+    joc.engineMoves = saved_.engineMoves;
+  }
+
+private:
+  struct Saved {
+    explicit Saved(const Game& game)
+        : clockGiven(game.clockGiven), timeLineSeen(game.timeLineSeen),
+          periodMoves(game.periodMoves), incrementMs(game.incrementMs),
+          fixedMoveMs(game.fixedMoveMs), depthLimit(game.depthLimit),
+          engineMoves(game.engineMoves) {}
+    bool clockGiven, timeLineSeen;
+    int32_t periodMoves;
+    int64_t incrementMs, fixedMoveMs;
+    int32_t depthLimit, engineMoves;
+  } saved_;
+};
+
 struct BudgetCase {
   const char* what;
   int32_t engineTime; // centiseconds
@@ -27,7 +56,10 @@ const BudgetCase BUDGETS[] = {
     {"exactly 40 is kept at one move too", 30000, 40, false, 1, 300000, 299000},
     {"after the first wrap seventy moves are counted", 30000, 0, true, 70, 4280, 3280},
     {"the last move of a later period", 30000, 69, true, 1, 300000, 299000},
-    {"the division truncates before the scaling to ms", 100, 10, false, 30, 30, -970},
+    // Under a two-second share half of it is kept back, not the whole second.
+    {"the division truncates before the scaling to ms", 100, 10, false, 30, 30, 15},
+    {"a share just under two seconds", 1999, 30, false, 10, 1990, 995},
+    {"a share of two seconds keeps the second back", 8000, 0, false, 40, 2000, 1000},
     {"an empty clock leaves a negative budget", 0, 5, false, 35, 0, -1000},
     {"a negative clock truncates toward zero", -500, 10, false, 30, -160, -1160},
     {"a large clock does not overflow", 2147483647, 0, false, 40, 536870910, 536869910},
@@ -53,10 +85,12 @@ TEST(TimeBudget, LoggedTimesSaturateAtTheIntRange) {
   EXPECT_EQ(asLoggedInt(-(int64_t(1) << 40)), -2147483647 - 1);
 }
 
-// With an empty clock the budget is -1000 ms: the first horizon node ends
-// the search, level 4 is dropped and the root's child 0 is played; the log
-// tells it line by line.
+// With an empty clock (a "time 0" line) the budget is -1000 ms: the first
+// horizon node ends the search, level 4 is dropped and the root's child 0 is
+// played; the log tells it line by line.
 TEST(MindGetSanNegaMax, EmptyClockPlaysChildZeroAndLogsEveryStep) {
+  const ClockOfTheFrontEnd clock;
+  joc.clockGiven = joc.timeLineSeen = true;
   joc.currentBoard = boardOf("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -");
   joc.gameColor = WHITE;
   joc.engineTime = 0;
@@ -97,6 +131,8 @@ TEST(MindGetSanNegaMax, EmptyClockPlaysChildZeroAndLogsEveryStep) {
 // The first time line carries the clock and the share (the example of a
 // clock of 300 s with ten moves made: 10000 ms per move).
 TEST(MindGetSanNegaMax, FirstLinesCarryClockAndShare) {
+  const ClockOfTheFrontEnd clock;
+  joc.clockGiven = joc.timeLineSeen = true;
   joc.currentBoard = boardOf("7k/8/8/8/8/8/8/K6R w - -");
   joc.gameColor = WHITE;
   joc.engineTime = 30000;
@@ -116,4 +152,72 @@ TEST(MindGetSanNegaMax, FirstLinesCarryClockAndShare) {
   const long remaining = std::strtol(text.c_str() + expectedStart.size(), nullptr, 10);
   EXPECT_LE(remaining, 9000);
   EXPECT_GE(remaining, 8900);
+}
+
+namespace {
+
+// The game's clock as the protocol leaves it after the front end's lines.
+struct PlanCase {
+  const char* what;
+  bool clockGiven, timeLineSeen;
+  int32_t engineTime; // centiseconds
+  int32_t periodMoves;
+  int64_t incrementMs, fixedMoveMs;
+  int32_t depthLimit, engineMoves, moveCount;
+  bool limited;
+  int64_t timePerMove, budget;
+  int32_t finalLevel;
+};
+
+constexpr int64_t NONE = time_budget::NO_LIMIT_MS;
+
+const PlanCase PLANS[] = {
+    {"no clock at all: no limit", false, false, 0, 40, 0, 0, 0, 0, 0, false, NONE, NONE, 5},
+    {"a clock of 0 from a time line: no search", true, true, 0, 40, 0, 0, 0, 0, 0, true, 0, -1000,
+     5},
+    {"the classic control, as the design has it", true, true, 30000, 40, 0, 0, 0, 10, 10, true,
+     10000, 9000, 5},
+    {"st 2: two seconds a move", true, false, 0, 40, 0, 2000, 0, 0, 0, true, 2000, 1000, 5},
+    {"st 1: half of it is kept back", true, false, 0, 40, 0, 1000, 0, 0, 0, true, 1000, 500, 5},
+    {"st no longer than the clock holds", true, true, 300, 40, 0, 5000, 0, 0, 0, true, 3000, 2000,
+     5},
+    {"sd 4 stops after level 4", false, false, 0, 40, 0, 0, 4, 0, 0, false, NONE, NONE, 4},
+    {"sd 8 is the last level", false, false, 0, 40, 0, 0, 8, 0, 0, false, NONE, NONE, 5},
+    {"sd 1 never stops before level 4", false, false, 0, 40, 0, 0, 1, 0, 0, false, NONE, NONE, 4},
+    {"40 moves in 20 s: a share under a second", true, true, 2000, 40, 0, 0, 0, 0, 0, true, 500,
+     250, 5},
+    {"sudden death, 1 minute", true, true, 6000, 0, 0, 0, 0, 12, 12, true, 2000, 1000, 5},
+    {"1 minute and 1 s a move", true, true, 6000, 0, 1000, 0, 0, 12, 12, true, 3000, 2000, 5},
+    {"an increment never asks for more than half the clock", true, true, 50, 0, 1000, 0, 0, 30, 30,
+     true, 250, 125, 5},
+    {"20-move periods count the engine's moves in the game", true, true, 30000, 20, 0, 0, 0, 25,
+     25, true, 20000, 19000, 5},
+};
+
+} // namespace
+
+TEST(TimeBudget, PlanFromTheFrontEndsClock) {
+  const ClockOfTheFrontEnd restore;
+  const int32_t savedCount = joc.moveCount, savedTime = joc.engineTime;
+  const bool savedPast = joc.pastFirstControl;
+  for (const PlanCase& c : PLANS) {
+    joc.clockGiven = c.clockGiven;
+    joc.timeLineSeen = c.timeLineSeen;
+    joc.engineTime = c.engineTime;
+    joc.periodMoves = c.periodMoves;
+    joc.incrementMs = c.incrementMs;
+    joc.fixedMoveMs = c.fixedMoveMs;
+    joc.depthLimit = c.depthLimit;
+    joc.engineMoves = c.engineMoves;
+    joc.moveCount = c.moveCount;
+    joc.pastFirstControl = false;
+    const time_budget::MovePlan plan = time_budget::planMove(joc, 4, 5);
+    EXPECT_EQ(plan.limited, c.limited) << c.what;
+    EXPECT_EQ(plan.timePerMoveMs, c.timePerMove) << c.what;
+    EXPECT_EQ(plan.budgetMs, c.budget) << c.what;
+    EXPECT_EQ(plan.finalLevel, c.finalLevel) << c.what;
+  }
+  joc.moveCount = savedCount;
+  joc.engineTime = savedTime;
+  joc.pastFirstControl = savedPast;
 }

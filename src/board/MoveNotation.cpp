@@ -1,0 +1,122 @@
+#include "board/MoveNotation.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+using board_detail::bit;
+
+bool isFile(char c) { return c >= 'a' && c <= 'h'; }
+bool isRank(char c) { return c >= '1' && c <= '8'; }
+bool isSquareAt(const char* text) { return isFile(text[0]) && isRank(text[1]); }
+int squareAt(const char* text) { return (text[0] - 'a') + 8 * (text[1] - '1'); }
+bool isPromotionLetter(char c) { return c != '\0' && std::strchr("QRBNqrbn", c) != nullptr; }
+
+std::string squareName(int square) {
+  return {static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)};
+}
+
+// The text without the check, mate and comment signs at its end.
+std::string withoutSigns(const char* word) {
+  std::string text = word;
+  while (!text.empty() && std::strchr("+#!?", text.back()) != nullptr) text.pop_back();
+  return text;
+}
+
+bool isCastling(const std::string& text) {
+  return text == "O-O" || text == "O-O-O" || text == "0-0" || text == "0-0-0";
+}
+
+// Nf3, Nbd7, R1e5, Qh4e1, with or without "x" before the destination.
+bool isPieceMove(const std::string& text) {
+  if (text.size() < 3 || pieceOfSanLetter(text[0]) == NO_PIECE || text[0] == 'P') return false;
+  size_t end = text.size();
+  if (!isSquareAt(text.c_str() + end - 2)) return false;
+  end -= 2;
+  if (end > 1 && text[end - 1] == 'x') --end;
+  const std::string origin = text.substr(1, end - 1);
+  return origin.empty() || (origin.size() == 1 && (isFile(origin[0]) || isRank(origin[0]))) ||
+         (origin.size() == 2 && isSquareAt(origin.c_str()));
+}
+
+// e4, exd5, e8=Q, e8Q, exd8=Q.
+bool isPawnMove(const std::string& text) {
+  std::string rest = text;
+  if (rest.size() >= 2 && rest[rest.size() - 2] == '=' && isPromotionLetter(rest.back()))
+    rest.resize(rest.size() - 2);
+  else if (rest.size() == 3 || rest.size() == 5)
+    if (isPromotionLetter(rest.back()) && std::isupper(static_cast<unsigned char>(rest.back())))
+      rest.pop_back();
+  if (rest.size() == 2) return isSquareAt(rest.c_str());
+  return rest.size() == 4 && isFile(rest[0]) && rest[1] == 'x' && isSquareAt(rest.c_str() + 2);
+}
+
+// The SAN of a coordinate move: castling for the king's two-square step
+// from its own square, else the origin named in full (the reader takes
+// Qh4e1), a pawn's file for its captures.
+std::string sanOfCoordinates(const ChessBoard& board, uint8_t colour, const char* word) {
+  const int from = squareAt(word), to = squareAt(word + 2);
+  uint8_t piece = NO_PIECE;
+  for (uint8_t kind = PAWN; kind <= KING; ++kind)
+    if (board.board(colour, kind) & bit(from)) piece = kind;
+  if (piece == NO_PIECE) return "";
+  const int home = colour == WHITE ? 4 : 60;
+  if (piece == KING && from == home && to == home + 2) return "O-O";
+  if (piece == KING && from == home && to == home - 2) return "O-O-O";
+  if (piece != PAWN) return PIECE_LETTERS[WHITE][piece] + squareName(from) + squareName(to);
+  std::string san;
+  if (from % 8 != to % 8) san = std::string(1, word[0]) + "x";
+  san += squareName(to);
+  const bool lastRank = colour == WHITE ? to >= 56 : to <= 7;
+  if (lastRank) {
+    const char letter = isPromotionLetter(word[4]) ? word[4] : 'q';
+    san += std::string("=") + static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  }
+  return san;
+}
+
+} // namespace
+
+bool isCoordinateMove(const char* word) {
+  const size_t length = std::strlen(word);
+  if (length != 4 && length != 5) return false;
+  return isSquareAt(word) && isSquareAt(word + 2) && (length == 4 || isPromotionLetter(word[4]));
+}
+
+bool looksLikeMove(const char* word) {
+  if (isCoordinateMove(word)) return true;
+  const std::string text = withoutSigns(word);
+  return isCastling(text) || isPieceMove(text) || isPawnMove(text);
+}
+
+std::string sanForReader(const ChessBoard& board, uint8_t colour, const char* word) {
+  if (isCoordinateMove(word)) return sanOfCoordinates(board, colour, word);
+  std::string san = word;
+  if (san.rfind("0-0", 0) == 0)
+    for (char& c : san)
+      if (c == '0') c = 'O';
+  // A promotion written without "=": the reader wants it.
+  const std::string bare = withoutSigns(word);
+  if (isPawnMove(bare) && bare.find('=') == std::string::npos && isPromotionLetter(bare.back()))
+    san.insert(bare.size() - 1, "=");
+  return san;
+}
+
+std::string coordinatesOfSan(const ChessBoard& before, uint8_t colour, const char* san) {
+  const int home = colour == WHITE ? 4 : 60;
+  const std::string text = withoutSigns(san);
+  if (text == "O-O" || text == "0-0") return squareName(home) + squareName(home + 2);
+  if (text == "O-O-O" || text == "0-0-0") return squareName(home) + squareName(home - 2);
+  ChessBoard after = before;
+  after.updateBoard(san, colour);
+  const uint64_t left = before.getAllBoardOf(colour) & ~after.getAllBoardOf(colour);
+  const uint64_t arrived = after.getAllBoardOf(colour) & ~before.getAllBoardOf(colour);
+  if (Tools::popCount(left) != 1 || Tools::popCount(arrived) != 1) return "";
+  const int from = Tools::bitScan(left), to = Tools::bitScan(arrived);
+  std::string coordinates = squareName(from) + squareName(to);
+  const bool pawnLeft = (before.board(colour, PAWN) & bit(from)) != 0;
+  for (uint8_t kind = KNIGHT; kind <= ROOK && pawnLeft; ++kind)
+    if (after.board(colour, kind) & bit(to)) coordinates += PIECE_LETTERS[BLACK][kind];
+  return coordinates;
+}
