@@ -16,7 +16,7 @@ export function notationOf(text) {
 // The one legal move of `game` (a chess.js game) that the text names, as a
 // chess.js verbose move, or null when it names none (an illegal move, a
 // promotion without its piece, a capture mark on a quiet move or none on
-// a capture, a wrong check sign, an ambiguous SAN).
+// a capture, a check sign on a move that gives none, an ambiguous SAN).
 export function findMove(game, text) {
   const legal = game.moves({ verbose: true });
   const squares = COORDINATES.exec(text);
@@ -34,10 +34,12 @@ export function findMove(game, text) {
   const move = named[0];
   const captures = move.flags.includes('c') || move.flags.includes('e');
   if (san.capture !== captures) return null;
-  // A check sign, when there is one, must be the right one (chess.js's SAN
-  // ends in the move's own sign).
+  // A check sign, when there is one, must be true: "+" on a move that gives
+  // check (a mate too, as some programs write it), "#" only on a mate
+  // (chess.js's SAN ends in the move's own sign).
   const sign = /[+#]$/.exec(move.san)?.[0] ?? '';
-  if (san.sign && san.sign !== sign) return null;
+  if (san.sign === '+' && !sign) return null;
+  if (san.sign === '#' && sign !== '#') return null;
   return move;
 }
 

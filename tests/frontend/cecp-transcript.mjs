@@ -208,7 +208,9 @@ function engineTurn() {
   if (!legal) fault(`illegal engine move ${text} as ${colourName()} in ${game.fen()}`);
   play(legal);
   ++engineMoves;
-  takeClaim(false);
+  // A result may follow the move that ends the game (a later line is the
+  // answer to what comes next).
+  if (game.isGameOver()) takeClaim(false);
 }
 
 function frontEndMove(text) {

@@ -59,7 +59,11 @@ program=$(command -v "$program") || {
   exit "$SKIP"
 }
 referee_options=(--moves)
-[ "$(basename "$program")" = VornkelEngine ] || referee_options+=(--chatty)
+chatty=no
+if [ "$(basename "$program")" != VornkelEngine ]; then
+  chatty=yes
+  referee_options+=(--chatty)
+fi
 start_xvfb
 
 # Writes FOLDER/engine-logged.sh, which eboard starts in the engine's place:
@@ -149,11 +153,24 @@ play_game() {
   node "$here/cecp-transcript.mjs" --input "$folder/in.log" --output "$folder/out.log" \
     "${referee_options[@]}" >"$folder/referee.out" 2>&1 || referee=$?
   sed 's/^/  referee: /' "$folder/referee.out"
-  report_searches "$folder"
   case $referee in
     0 | 1 | 3) ;;
     *) echo "FAIL: the referee could not check the session"; exit 1 ;;
   esac
+  # Our engine's own rules too (its exact features, every unknown command
+  # answered, a bare promotion read as a queen's): the protocol tests' referee.
+  if [ "$chatty" = no ] && ((referee != 1)); then
+    local own=0
+    node "$here/../referee/transcript.mjs" --input "$folder/in.log" --output "$folder/out.log" \
+      >"$folder/own-referee.out" 2>&1 || own=$?
+    sed 's/^/  protocol referee: /' "$folder/own-referee.out"
+    case $own in
+      0) ;;
+      1) referee=1 ;;
+      *) echo "FAIL: the protocol referee could not check the session"; exit 1 ;;
+    esac
+  fi
+  report_searches "$folder"
   if [ -z "$verdict" ]; then
     echo "FAIL: eboard-play.mjs gave no verdict (exit status $driver):"
     tail -n 20 "$folder/driver.out"

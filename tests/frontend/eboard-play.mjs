@@ -74,9 +74,13 @@ const game = new Chess();
 const sans = [];
 
 function finish(status, verdict) {
-  if (status !== 0) snapshot();
+  let windows = '';
+  if (status !== 0) {
+    snapshot();
+    windows = `; windows on the screen: ${visibleWindows().join(', ') || 'none'}`;
+  }
   writeFileSync(join(folder, 'moves.txt'), `${sans.join(' ')}\n`);
-  console.log(`${verdict} (after ${sans.length} plies: ${sans.join(' ')})`);
+  console.log(`${verdict} (after ${sans.length} plies: ${sans.join(' ')})${windows}`);
   process.exit(status);
 }
 const ours = (why) => finish(1, `ours: ${why}`);

@@ -9,10 +9,17 @@
 # the opponent as theirs (retried, then skipped), never as a failure.
 # The clocks run in these games: the sanitized build, several times slower,
 # has none of them.
+set(FRONTEND_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/frontend)
+
+# The referee of the sessions logged in front ends (cecp-transcript.mjs), on
+# sessions made up for it: right ones and one of each fault it catches.
+add_test(NAME frontend.cecp_transcript_cases
+         COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/cecp-transcript-cases.mjs)
+set_tests_properties(frontend.cecp_transcript_cases PROPERTIES LABELS referee TIMEOUT 120)
+
 if(VORNKEL_SANITIZE)
   return()
 endif()
-set(FRONTEND_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/frontend)
 set(FRONTEND_KEEP_DIR ${CMAKE_BINARY_DIR}/frontend-tests)
 
 # Four games each, the engine twice with each colour.
