@@ -75,6 +75,7 @@ const cases = [
   ['another engine\'s chatter without it', OURS,
     ['xboard', 'protover 2', 'new', 'e2e4'],
     ['feature myname="Other" done=1', '# thinking', 'move e7e5']],
+  ['another engine silent after protover 2', OURS, ['xboard', 'protover 2', 'new', 'e2e4'], [], ['--chatty']],
   ['another engine\'s true mate claim', RIGHT,
     ['xboard', 'protover 2', 'new', 'f2f3', 'g2g4'],
     ['feature done=1', 'move e7e5', 'move d8h4', '0-1 {Black mates}'], ['--chatty']],
@@ -92,6 +93,7 @@ try {
     writeFileSync(output, answered.map((line) => `${line}\n`).join(''));
     const run = spawnSync(process.execPath, [REFEREE, '--input', input, '--output', output, ...extra], {
       encoding: 'utf8',
+      timeout: 30000, // a referee that hangs has failed
     });
     if (run.status === wanted) continue;
     ++failed;

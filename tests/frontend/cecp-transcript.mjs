@@ -246,7 +246,7 @@ function featuresOf(line) {
 function readFeatures() {
   const features = {};
   for (;;) {
-    if (options.chatty) while (/^(#|tell|\s*$)/.test(answered[next] ?? '')) ++next;
+    if (options.chatty) while (next < answered.length && /^(#|tell|\s*$)/.test(answered[next])) ++next;
     const line = answered[next];
     if (line === undefined || !line.startsWith('feature ')) {
       fault(`the engine's features ended without done=1, at "${line ?? '(nothing)'}"`);

@@ -136,9 +136,11 @@ async function waitFor(found, ms, onTimeout) {
   for (;;) {
     const value = found();
     if (value !== undefined) return value;
+    // eboard first: when it ends, the engine's input ends, and so may the
+    // engine.
+    if (!eboardRunning()) theirs('eboard ended during the game');
     const status = engineStatus();
     if (status !== null) ours(`the engine ended by itself with status ${status} during the game`);
-    if (!eboardRunning()) theirs('eboard ended during the game');
     if (Date.now() > end) onTimeout();
     await sleep(50);
   }
