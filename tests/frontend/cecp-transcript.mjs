@@ -86,7 +86,8 @@ const THINKING = /^\s*\d+\s+-?\d+\s+\d+\s+\d+(\s.*)?$/;
 const RESULT = /^(1-0|0-1|1\/2-1\/2)\s*\{(.*)\}\s*$/;
 // Lines another engine says by the way: comments, tells, its own errors,
 // draw offers, features after the first ones.
-const CHATTER = /^(#|tellics|telluser|tellusererror|tellopponent|tellothers|tellall|askuser|feature |Error|offer draw)/;
+const CHATTER =
+  /^(#|tellics|telluser|tellusererror|tellopponent|tellothers|tellall|askuser|feature |Error|offer draw)/;
 
 let post = false;
 
@@ -260,11 +261,10 @@ function readFeatures() {
 // --- the session ---------------------------------------------------------------
 
 // Commands that the engine takes without a word.
-const SILENT = new Set(
-  'xboard hard easy random computer name rating draw time otim level st sd ics memory cores egtpath option ? . exit accepted'.split(
-    ' ',
-  ),
-);
+const SILENT = new Set([
+  ...'xboard hard easy random computer name rating draw time otim level st sd'.split(' '),
+  ...'ics memory cores egtpath option ? . exit accepted'.split(' '),
+]);
 
 if (sent[0] !== 'xboard') {
   console.error('not an XBoard session: the first line sent is not "xboard"');

@@ -119,22 +119,11 @@ EngineBookmark^VornkelEngine^~/.eboard/eng-out^$folder/engine-logged.sh^$human_w
 CONFIG
 }
 
-# One game in FOLDER with the engine as COLOUR, the human's moves from
-# SEED. Returns 0 (good), 1 (ours) or 3 (theirs).
-play_game() {
-  local folder=$1 colour=$2 seed=$3
-  mkdir -p "$folder"
-  write_engine_wrapper "$folder"
-  write_eboard_config "$folder" "$colour"
-  HOME=$folder/home setsid eboard </dev/null >"$folder/eboard.out" 2>&1 &
-  local eboard_pid=$!
-  frontend_groups+=("$eboard_pid")
-  local started=$SECONDS driver=0
-  HOME=$folder/home node "$here/eboard-play.mjs" --folder "$folder" --engine-colour "$colour" \
-    --eboard-pid "$eboard_pid" --seed "$seed" --moves "$move_limit" >"$folder/driver.out" 2>&1 || driver=$?
-  local seconds=$((SECONDS - started))
-  # eboard reaped by its parent shell tells how it ended, if it ended by itself.
-  local eboard_status=0 state
+# Ends eboard (started as process group $1) and the engine's group; prints
+# how eboard ended if it ended by itself (reaped by this shell, its status
+# is still there for `wait`).
+end_game_processes() {
+  local folder=$1 eboard_pid=$2 eboard_status=0 state
   state=$(ps -o stat= -p "$eboard_pid" 2>/dev/null) || true
   if [[ -z $state || $state == Z* ]]; then wait "$eboard_pid" || eboard_status=$?; fi
   end_group "$eboard_pid"
@@ -143,33 +132,57 @@ play_game() {
     frontend_groups+=("$(cat "$folder/engine.group")")
     end_group "$(cat "$folder/engine.group")"
   fi
-  [ -f "$folder/end.png" ] && [ -n "$keep" ] && mkdir -p "$keep" && cp "$folder/end.png" "$keep/$colour-end.png"
-
-  local verdict
-  verdict=$(grep -E '^(good|ours|theirs):' "$folder/driver.out" | tail -n 1) || true
-  echo "  eboard, the engine as $colour (seed $seed, ${seconds}s): ${verdict:-no verdict}"
   ((eboard_status == 0)) || echo "  eboard ended by itself with status $eboard_status"
-  local referee=0
+}
+
+# Referees the session logged in FOLDER: 0 right, 1 the engine's fault, 3
+# the front end's (an illegal move that the engine refused).
+referee_session() {
+  local folder=$1 referee=0 own=0
   node "$here/cecp-transcript.mjs" --input "$folder/in.log" --output "$folder/out.log" \
     "${referee_options[@]}" >"$folder/referee.out" 2>&1 || referee=$?
   sed 's/^/  referee: /' "$folder/referee.out"
   case $referee in
-    0 | 1 | 3) ;;
+    0 | 3) ;;
+    1) return 1 ;;
     *) echo "FAIL: the referee could not check the session"; exit 1 ;;
   esac
   # Our engine's own rules too (its exact features, every unknown command
   # answered, a bare promotion read as a queen's): the protocol tests' referee.
-  if [ "$chatty" = no ] && ((referee != 1)); then
-    local own=0
-    node "$here/../referee/transcript.mjs" --input "$folder/in.log" --output "$folder/out.log" \
-      >"$folder/own-referee.out" 2>&1 || own=$?
-    sed 's/^/  protocol referee: /' "$folder/own-referee.out"
-    case $own in
-      0) ;;
-      1) referee=1 ;;
-      *) echo "FAIL: the protocol referee could not check the session"; exit 1 ;;
-    esac
+  [ "$chatty" = no ] || return "$referee"
+  node "$here/../referee/transcript.mjs" --input "$folder/in.log" --output "$folder/out.log" \
+    >"$folder/own-referee.out" 2>&1 || own=$?
+  sed 's/^/  protocol referee: /' "$folder/own-referee.out"
+  case $own in
+    0) return "$referee" ;;
+    1) return 1 ;;
+    *) echo "FAIL: the protocol referee could not check the session"; exit 1 ;;
+  esac
+}
+
+# One game in FOLDER with the engine as COLOUR, the human's moves from
+# SEED. Returns 0 (good), 1 (ours) or 3 (theirs).
+play_game() {
+  local folder=$1 colour=$2 seed=$3
+  mkdir -p "$folder"
+  write_engine_wrapper "$folder"
+  write_eboard_config "$folder" "$colour"
+  HOME=$folder/home setsid eboard </dev/null >"$folder/eboard.out" 2>&1 &
+  local eboard_pid=$! started=$SECONDS driver=0
+  frontend_groups+=("$eboard_pid")
+  HOME=$folder/home node "$here/eboard-play.mjs" --folder "$folder" --engine-colour "$colour" \
+    --eboard-pid "$eboard_pid" --seed "$seed" --moves "$move_limit" >"$folder/driver.out" 2>&1 || driver=$?
+  local seconds=$((SECONDS - started)) verdict
+  verdict=$(grep -E '^(good|ours|theirs):' "$folder/driver.out" | tail -n 1) || true
+  echo "  eboard, the engine as $colour (seed $seed, ${seconds}s): ${verdict:-no verdict}"
+  end_game_processes "$folder" "$eboard_pid"
+  if [ -f "$folder/end.png" ] && [ -n "$keep" ]; then
+    mkdir -p "$keep"
+    cp "$folder/end.png" "$keep/$colour-end.png"
   fi
+
+  local referee=0
+  referee_session "$folder" || referee=$?
   report_searches "$folder"
   if [ -z "$verdict" ]; then
     echo "FAIL: eboard-play.mjs gave no verdict (exit status $driver):"
@@ -181,13 +194,14 @@ play_game() {
   return 0
 }
 
-# How many of the engine's moves its debug log shows as searched to the end
-# of the first level, beside the moves it made (our engine only).
+# How many of the engine's searches its debug log shows completing the first
+# level (our engine only: its book moves are not searched).
 report_searches() {
-  local folder=$1 log
+  local folder=$1 log searched
   for log in "$folder"/home/.eboard/eng-out/VornkelDebugFile_*.txt; do
     [ -f "$log" ] || continue
-    echo "  $(basename "$log"): $(grep -c -- '-->S-a generat complet nivelul 4' "$log" || true) searches completed level 4"
+    searched=$(grep -c -- '-->S-a generat complet nivelul 4' "$log" || true)
+    echo "  $(basename "$log"): $searched searches completed level 4"
   done
 }
 

@@ -162,9 +162,10 @@ function visibleWindows() {
     return ids
       .split('\n')
       .filter(Boolean)
-      .map((id) =>
-        execFileSync('xdotool', ['getwindowname', id], { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] }).trim(),
-      );
+      .map((id) => {
+        const options = { encoding: 'latin1', stdio: ['ignore', 'pipe', 'ignore'] };
+        return execFileSync('xdotool', ['getwindowname', id], options).trim();
+      });
   } catch {
     return []; // no window (xdotool search exits 1)
   }
