@@ -1,7 +1,8 @@
 // Moves as XBoard-protocol front ends and engines write them, read against
 // chess.js: coordinates ("e2e4", "e7e8q", castling as the king's move
-// "e1g1") and SAN ("Nf3", "exd5", "e8=Q+", "O-O"). Shared by the transcript
-// referee (cecp-transcript.mjs) and the eboard driver (eboard-play.mjs).
+// "e1g1") and SAN ("Nf3", "exd5", "e8=Q+", "O-O"). The eboard driver
+// (eboard-play.mjs) reads with them what eboard sent for its clicks and what
+// the engine answered, while the game goes on.
 import { movesNamedBy, parseSan } from '../referee/lib/common.mjs';
 
 const COORDINATES = /^([a-h][1-8])([a-h][1-8])([qrbn])?$/;
@@ -41,9 +42,4 @@ export function findMove(game, text) {
   if (san.sign === '+' && !sign) return null;
   if (san.sign === '#' && sign !== '#') return null;
   return move;
-}
-
-// The move as coordinates, the way a front end without SAN sends it.
-export function coordinatesOf(move) {
-  return move.from + move.to + (move.promotion ?? '');
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env node
-// The transcript referee (cecp-transcript.mjs) on sessions made up for it,
-// each with the verdict it must give: right ones of both protocol versions
-// and notations, and one fault of each kind it is there to catch.
+// The referee of the front ends' sessions (cecp-transcript.mjs) on a table
+// of made-up sessions, right and wrong: each must get its verdict, and a
+// wrong one must be refused for its own reason.
 //
 //   node cecp-transcript-cases.mjs
 //
-// Exit status 0 when every case got its verdict, 1 otherwise.
+// Exit status: 0 every case got its verdict, 1 some did not.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -13,97 +13,211 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const REFEREE = join(dirname(fileURLToPath(import.meta.url)), 'cecp-transcript.mjs');
-const RIGHT = 0;
-const OURS = 1;
-const THEIRS = 3;
 
-const FEATURES = [
-  'feature myname="VornkelEngine" san=1 usermove=1',
-  'feature reuse=0 ping=1 setboard=1 analyze=0',
-  'feature done=1',
-];
-// eboard's start of a game with the engine as black, features unanswered.
-const EBOARD = ['xboard', 'protover 2', 'nopost', 'hard', 'new'];
-// A version-1 start, the engine as white after "go".
-const V1_WHITE = ['xboard', 'new', 'go'];
-
-const cases = [
-  ['eboard: bare coordinates in, SAN out', RIGHT, [...EBOARD, 'e2e4', 'g1f3'], [...FEATURES, 'move e5', 'move Nc6']],
-  ['eboard: coordinates out after the SAN features', OURS, [...EBOARD, 'e2e4'], [...FEATURES, 'move e7e5']],
-  ['version 1: coordinates both ways', RIGHT, [...V1_WHITE, 'e7e5'], ['move e2e4', 'move g1f3']],
-  ['version 1: no features', OURS, [...V1_WHITE], [...FEATURES, 'move e2e4']],
-  ['version 1: a SAN move out', OURS, [...V1_WHITE], ['move e4']],
-  ['version 1: SAN in', RIGHT, ['xboard', 'new', 'e4', 'Nf3'], ['move e7e5', 'move b8c6']],
-  ['rejected san: coordinates out', RIGHT, [...EBOARD, 'rejected san', 'e2e4'], [...FEATURES, 'move e7e5']],
-  ['rejected san: SAN out', OURS, [...EBOARD, 'rejected san', 'e2e4'], [...FEATURES, 'move e5']],
-  ['usermove in coordinates', RIGHT, [...EBOARD, 'usermove e2e4'], [...FEATURES, 'move e5']],
-  ['an illegal engine move', OURS, [...V1_WHITE], ['move e2e5']],
-  ['an engine move of the wrong side', OURS, [...V1_WHITE, 'e7e5'], ['move e2e4', 'move e5e4']],
-  ['silent when to move', OURS, [...V1_WHITE, 'e7e5'], ['move e2e4']],
-  ['castling both ways as the king\'s move', RIGHT,
-    ['xboard', 'new', 'e2e4', 'g1f3', 'f1c4', 'e1g1'],
-    ['move e7e5', 'move g8f6', 'move f8c5', 'move e8g8']],
-  ['castling as the king taking its rook', OURS,
-    ['xboard', 'new', 'e2e4', 'g1f3', 'f1c4'],
-    ['move e7e5', 'move g8f6', 'move f8c5', 'move e8h8']],
-  ['a promotion with its piece', RIGHT, ['xboard', 'setboard 8/P6k/8/8/8/8/8/K7 w - - 0 1', 'go'], ['move a7a8q']],
-  ['a promotion without its piece', OURS, ['xboard', 'setboard 8/P6k/8/8/8/8/8/K7 w - - 0 1', 'go'], ['move a7a8']],
-  ['a promotion in SAN', RIGHT,
-    ['xboard', 'protover 2', 'setboard 8/P6k/8/8/8/8/8/K7 w - - 0 1', 'go'], [...FEATURES, 'move a8=Q']],
-  ['the front end\'s illegal move refused', THEIRS,
-    [...EBOARD, 'e2e5', 'e2e4'], [...FEATURES, 'Illegal move: e2e5', 'move e5']],
-  ['the front end\'s illegal move played', OURS, [...EBOARD, 'e2e5'], [...FEATURES, 'move e5']],
-  ['resigning when mated', RIGHT,
-    [...V1_WHITE, 'e7e5', 'd8h4'], ['move f2f3', 'move g2g4', '0-1 {WHITE resigns}']],
-  ['silent when mated', RIGHT, [...V1_WHITE, 'e7e5', 'd8h4'], ['move f2f3', 'move g2g4']],
-  ['resigning in a playable position', OURS, [...V1_WHITE, 'e7e5'], ['move f2f3', '0-1 {WHITE resigns}']],
-  ['a false mate claim', OURS, [...V1_WHITE, 'e7e5'], ['move e2e4', '1-0 {White mates}']],
-  ['a mate marked "+"', RIGHT, [...EBOARD, 'f2f3', 'g2g4'], [...FEATURES, 'move e5', 'move Qh4+']],
-  ['a check marked "#"', OURS, [...EBOARD, 'e2e4', 'f1c4', 'c4f7'], [...FEATURES, 'move e5', 'move d6', 'move Kxf7#']],
-  ['a capture without its x', OURS, [...EBOARD, 'e2e4', 'd2d4'], [...FEATURES, 'move d5', 'move de4']],
-  ['ping answered', RIGHT, [...EBOARD, 'ping 7'], [...FEATURES, 'pong 7']],
-  ['ping unanswered', OURS, [...EBOARD, 'ping 7', 'e2e4'], [...FEATURES, 'move e5']],
-  ['an unknown command refused', RIGHT,
-    [...EBOARD, 'frobnicate 3'], [...FEATURES, 'Error (unknown command): frobnicate 3']],
-  ['a known command refused', OURS, [...EBOARD, 'st 20'], [...FEATURES, 'Error (unknown command): st 20']],
-  ['thinking while post is on', RIGHT, [...EBOARD, 'post', 'e2e4'], [...FEATURES, '4 12 3 1500 e5 Nf3', 'move e5']],
-  ['thinking after nopost', OURS, [...EBOARD, 'e2e4'], [...FEATURES, '4 12 3 1500 e5 Nf3', 'move e5']],
-  ['a word after its move', OURS, [...EBOARD, 'e2e4'], [...FEATURES, 'move e5', 'hello']],
-  ['force: no move owed', RIGHT, [...EBOARD, 'force', 'e2e4', 'e7e5', 'go'], [...FEATURES, 'move Nf3']],
-  ['another engine\'s chatter with --chatty', RIGHT,
-    ['xboard', 'protover 2', 'new', 'e2e4', 'g1f3'],
-    ['tellics say Fairy', 'feature myname="Other" done=0', 'feature done=1', '# thinking', 'move e7e5',
-      '# done', 'move b8c6'],
-    ['--chatty']],
-  ['another engine\'s chatter without it', OURS,
-    ['xboard', 'protover 2', 'new', 'e2e4'],
-    ['feature myname="Other" done=1', '# thinking', 'move e7e5']],
-  ['another engine silent after protover 2', OURS, ['xboard', 'protover 2', 'new', 'e2e4'], [], ['--chatty']],
-  ['another engine\'s true mate claim', RIGHT,
-    ['xboard', 'protover 2', 'new', 'f2f3', 'g2g4'],
-    ['feature done=1', 'move e7e5', 'move d8h4', '0-1 {Black mates}'], ['--chatty']],
-  ['another engine\'s false mate claim', OURS,
-    ['xboard', 'protover 2', 'new', 'e2e4'], ['feature done=1', 'move e7e5', '0-1 {Black mates}'], ['--chatty']],
+// sent: the front end's lines; answered: the engine's; right: the verdict;
+// reason: a piece of the referee's words on a wrong session; flags: more
+// options.
+const CASES = [
+  {
+    name: 'version 1 as gnome-chess plays it, the engine black',
+    sent: ['xboard', 'random', 'force', 'e2e4', 'go', 'force', 'd2d4', 'go'],
+    answered: ['move e7e5', 'move e5d4'],
+    right: true,
+  },
+  {
+    name: 'version 1, the engine white, castling as the king\'s move',
+    sent: ['xboard', 'random', 'go', 'force', 'b8c6', 'go', 'force', 'g8f6', 'go', 'force', 'e7e6', 'go'],
+    answered: ['move e2e4', 'move g1f3', 'move f1c4', 'move e1g1'],
+    right: true,
+  },
+  {
+    name: 'castling as the king taking its rook',
+    sent: ['xboard', 'random', 'go', 'force', 'b8c6', 'go', 'force', 'g8f6', 'go', 'force', 'e7e6', 'go'],
+    answered: ['move e2e4', 'move g1f3', 'move f1c4', 'move e1h1'],
+    right: false,
+    reason: 'illegal engine move e1h1',
+  },
+  {
+    name: 'an illegal engine move',
+    sent: ['xboard', 'random', 'go'],
+    answered: ['move e2e5'],
+    right: false,
+    reason: 'illegal engine move e2e5',
+  },
+  {
+    name: 'SAN where version 1 asks for coordinates',
+    sent: ['xboard', 'random', 'go'],
+    answered: ['move e4'],
+    right: false,
+    reason: 'not in coordinates',
+  },
+  {
+    name: 'version 2: SAN, and after "rejected san" coordinates',
+    sent: ['xboard', 'protover 2', 'new', 'usermove e4', 'rejected san', 'usermove d2d4'],
+    answered: ['feature myname="X" san=1', 'feature done=1', 'move e5', 'move e5d4'],
+    right: true,
+  },
+  {
+    name: 'coordinates in a version-2 session that reads SAN',
+    sent: ['xboard', 'protover 2', 'new', 'usermove e4'],
+    answered: ['feature san=1', 'feature done=1', 'move e7e5'],
+    right: false,
+    reason: 'not in san',
+  },
+  {
+    name: 'version 2 with an engine that did not ask for SAN: coordinates',
+    sent: ['xboard', 'protover 2', 'new', 'e2e4'],
+    answered: ['feature myname="Other" done=0', 'feature done=1', 'move e7e5'],
+    right: true,
+  },
+  {
+    name: 'protover without "feature done=1"',
+    sent: ['xboard', 'protover 2', 'new', 'usermove e4'],
+    answered: ['feature myname="X"', 'move e5'],
+    right: false,
+    reason: 'without "feature done=1"',
+  },
+  {
+    name: 'a promotion with its piece, bare SAN from the front end',
+    sent: ['xboard', 'random', 'force', 'new', 'setboard 8/4P1k1/8/8/8/8/6K1/8 w - - 0 1', 'go', 'force', 'Kh6', 'go'],
+    answered: ['move e7e8q', 'move e8e6'],
+    right: true,
+  },
+  {
+    name: 'a promotion without its piece',
+    sent: ['xboard', 'random', 'setboard 8/4P1k1/8/8/8/8/6K1/8 w - - 0 1', 'go'],
+    answered: ['move e7e8'],
+    right: false,
+    reason: 'illegal engine move e7e8',
+  },
+  {
+    name: 'an illegal front-end move answered',
+    sent: ['xboard', 'random', 'force', 'e2e5', 'e2e4', 'go'],
+    answered: ['Illegal move: e2e5', 'move e7e5'],
+    right: true,
+  },
+  {
+    name: 'an illegal front-end move taken',
+    sent: ['xboard', 'random', 'e2e5'],
+    answered: ['move e7e5'],
+    right: false,
+    reason: 'expected "Illegal move: e2e5"',
+  },
+  {
+    name: 'a move while in force mode',
+    sent: ['xboard', 'random', 'force', 'e2e4'],
+    answered: ['move e7e5'],
+    right: false,
+    reason: 'said more than it was asked',
+  },
+  {
+    name: 'silence where it was to move',
+    sent: ['xboard', 'random', 'go'],
+    answered: [],
+    right: false,
+    reason: 'said nothing',
+  },
+  {
+    name: 'a session cut while the engine thought',
+    sent: ['xboard', 'random', 'go', 'force', 'e7e5', 'go'],
+    answered: ['move e2e4'],
+    right: true,
+    flags: ['--cut'],
+  },
+  {
+    name: 'an answer to a command it knows and ignores',
+    sent: ['xboard', 'random', 'go'],
+    answered: ['Error (unknown command): random', 'move e2e4'],
+    right: false,
+    reason: 'was to move as WHITE',
+  },
+  {
+    name: 'an unknown command answered, ping answered',
+    sent: ['xboard', 'random', 'frobnicate 3', 'ping 7', 'go'],
+    answered: ['Error (unknown command): frobnicate 3', 'pong 7', 'move d2d4'],
+    right: true,
+  },
+  {
+    name: 'a wrong pong',
+    sent: ['xboard', 'ping 7'],
+    answered: ['pong 8'],
+    right: false,
+    reason: 'expected "pong 7"',
+  },
+  {
+    name: 'a true claim of mate after its move',
+    sent: ['xboard', 'random', 'force', 'f2f3', 'go', 'force', 'g2g4', 'go'],
+    answered: ['move e7e5', 'move d8h4', '0-1 {Black mates}'],
+    right: true,
+  },
+  {
+    name: 'a false claim of mate',
+    sent: ['xboard', 'random', 'force', 'f2f3', 'go'],
+    answered: ['move e7e5', '0-1 {Black mates}'],
+    right: false,
+    reason: 'claimed 0-1',
+  },
+  {
+    name: 'resigning where it is not mate',
+    sent: ['xboard', 'random', 'go'],
+    answered: ['0-1 {WHITE resigns}'],
+    right: false,
+    reason: 'not mate',
+  },
+  {
+    name: 'thinking lines only after post',
+    sent: ['xboard', 'random', 'post', 'go', 'force', 'e7e5', 'nopost', 'go'],
+    answered: ['4 20 1 355 e2e4 e7e5', 'move e2e4', '4 20 1 355 g1f3', 'move g1f3'],
+    right: false,
+    reason: 'said "4 20 1 355 g1f3"',
+  },
+  {
+    name: 'eboard: features unanswered, bare coordinates in, SAN out',
+    sent: ['xboard', 'protover 2', 'nopost', 'hard', 'new', 'e2e4', 'g1f3'],
+    answered: ['feature myname="X" san=1 usermove=1', 'feature done=1', 'move e5', 'move Nc6'],
+    right: true,
+  },
+  {
+    name: 'a mate in SAN marked "+", as a check',
+    sent: ['xboard', 'protover 2', 'nopost', 'hard', 'new', 'f2f3', 'g2g4'],
+    answered: ['feature san=1', 'feature done=1', 'move e5', 'move Qh4+'],
+    right: true,
+  },
+  {
+    name: 'a check in SAN marked "#"',
+    sent: ['xboard', 'protover 2', 'new', 'e2e4', 'f1c4', 'c4f7'],
+    answered: ['feature san=1', 'feature done=1', 'move e5', 'move d6', 'move Kxf7#'],
+    right: false,
+    reason: 'illegal engine move Kxf7#',
+  },
+  {
+    name: 'chatter passed over when asked to',
+    sent: ['xboard', 'random', 'go'],
+    answered: ['tellics say hello', '# thinking', 'move e2e4'],
+    right: true,
+    flags: ['--ignore', '^(#|tellics )'],
+  },
 ];
 
 const folder = mkdtempSync(join(tmpdir(), 'cecp-cases-'));
-let failed = 0;
-try {
-  for (const [name, wanted, sent, answered, extra = []] of cases) {
-    const input = join(folder, 'in.log');
-    const output = join(folder, 'out.log');
-    writeFileSync(input, sent.map((line) => `${line}\n`).join(''));
-    writeFileSync(output, answered.map((line) => `${line}\n`).join(''));
-    const run = spawnSync(process.execPath, [REFEREE, '--input', input, '--output', output, ...extra], {
-      encoding: 'utf8',
-      timeout: 30000, // a referee that hangs has failed
-    });
-    if (run.status === wanted) continue;
-    ++failed;
-    console.log(`FAIL ${name}: verdict ${run.status}, wanted ${wanted}\n${run.stdout}${run.stderr}`);
+let wrong = 0;
+for (const [index, { name, sent, answered, right, reason, flags = [] }] of CASES.entries()) {
+  const input = join(folder, `${index}.sent`);
+  const output = join(folder, `${index}.answered`);
+  writeFileSync(input, sent.map((line) => `${line}\n`).join(''));
+  writeFileSync(output, answered.map((line) => `${line}\n`).join(''));
+  const run = spawnSync('node', [REFEREE, '--input', input, '--output', output, ...flags], { encoding: 'utf8' });
+  const said = `${run.stdout}${run.stderr}`;
+  let verdict = null;
+  if (run.status !== (right ? 0 : 1)) verdict = `exit status ${run.status}, not ${right ? 0 : 1}`;
+  else if (reason && !said.toLowerCase().includes(reason.toLowerCase())) verdict = `refused, but not for "${reason}"`;
+  if (verdict) {
+    ++wrong;
+    console.log(`WRONG: ${name}: ${verdict}\n${said.replace(/^/gm, '  ')}`);
+  } else {
+    console.log(`ok: ${name}`);
   }
-} finally {
-  rmSync(folder, { recursive: true, force: true });
 }
-console.log(`${cases.length - failed} passed, ${failed} failed`);
-process.exit(failed ? 1 : 0);
+rmSync(folder, { recursive: true, force: true });
+console.log(`${CASES.length - wrong} passed, ${wrong} failed`);
+process.exit(wrong ? 1 : 0);

@@ -1,47 +1,36 @@
 #!/usr/bin/env node
-// Referees one XBoard-protocol session between a front end and an engine
-// from the two sides' logs: every line the front end sent (INPUT) and every
-// line the engine answered (OUTPUT), as a logging wrapper in the engine's
-// place wrote them.
+// Referees one engine session as a front end ran it, from the two halves a
+// logging wrapper kept: what the front end sent (INPUT) and what the engine
+// answered (OUTPUT). Unlike tests/referee/transcript.mjs it takes sessions
+// of either protocol version and moves in either notation:
+//   - after "xboard", a first line that is not "protover N" starts a
+//     version-1 session (that line is a command like any other); in it, in
+//     a version-2 session whose engine did not say "feature san=1" and in
+//     one after "rejected san", the engine must move in coordinates
+//     ("move e2e4", "move e7e8q", castling as the king's move "move e1g1"),
+//     else in SAN ("move Nf3");
+//   - the front end's moves may come bare or after "usermove", in
+//     coordinates or in SAN; an illegal one must be answered
+//     "Illegal move: TEXT";
+//   - the engine may speak only where the protocol lets it: its move (or,
+//     with no legal move, its resignation or stalemate claim) where it is to
+//     move, a true result claim right after a move that ends the game, its
+//     features after "protover", "pong N" after "ping N", thinking lines
+//     while post is on, and "Error (unknown command): TEXT" after a command
+//     that it does not know; the commands it knows and ignores get silence.
 //
-//   node cecp-transcript.mjs --input FILE --output FILE [--chatty] [--moves]
+//   node cecp-transcript.mjs --input FILE --output FILE [--ignore REGEX] [--cut]
 //
-// It reads both protocol versions: after "xboard", "protover N" starts a
-// version-2 session (the engine's "feature" lines come first, up to
-// done=1); any other line starts a version-1 session (no features) and is
-// obeyed as a command. Moves may come from the front end bare or after
-// "usermove", in coordinates (e2e4, e7e8q, castling as the king's move
-// e1g1) or in SAN. The engine's moves are "move X": in SAN when it said
-// feature san=1 in a version-2 session and the front end did not answer
-// "rejected san", in coordinates otherwise.
-//
-// The session is replayed with chess.js and the commands' own meaning (new,
-// force, go, playother, white, black, undo, remove, setboard, ping, post,
-// nopost, result, accepted, rejected, quit). Checked:
-//   - every move of the engine is legal where it was made, in the notation
-//     the session asks for; every claim or resignation is true (a win only
-//     on mate, a draw on stalemate, repetition, the 50-move rule or bare
-//     kings; a resignation only when mated, as this engine resigns);
-//   - every move the front end sent is legal there; an illegal one must be
-//     answered "Illegal move: TEXT";
-//   - the engine answers when it is to move (a session may end with the
-//     engine to move only when the game is over by the rules), every ping
-//     with its pong, an unknown command with "Error (unknown command): TEXT"
-//     or not at all, a known one with nothing, and says nothing else:
-//     thinking lines only while post is on, before a move.
-// --chatty is for another engine than ours (a Debian engine in its place):
-// its comment and tell lines, feature lines, errors and draw offers are let
-// through wherever they come, and illegal moves need only be refused.
-// --moves prints the game's moves in SAN.
-//
-// Exit status: 0 the session is right; 1 the engine said something wrong or
-// nothing when it had to (on standard output); 3 the engine was right but
-// the front end sent an illegal move; 2 the check could not be made.
+// --ignore drops the engine's lines that match REGEX before judging (for
+// trying the harness with another engine, whose chatter is its own). --cut:
+// the session was ended from outside, so the engine's last turn may have no
+// answer yet. Prints what the front end sent (each command and how often)
+// and the game as it stands. Exit status: 0 the session is right, 1 it is
+// not (what is wrong on standard output), 2 the check could not be made.
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
-import { loadChess } from '../referee/lib/common.mjs';
-import { findMove, notationOf } from './cecp-moves.mjs';
+import { loadChess, START_FEN } from '../referee/lib/common.mjs';
 
 const { Chess, validateFen } = await loadChess();
 
@@ -51,8 +40,8 @@ try {
     options: {
       input: { type: 'string' },
       output: { type: 'string' },
-      chatty: { type: 'boolean', default: false },
-      moves: { type: 'boolean', default: false },
+      ignore: { type: 'string' },
+      cut: { type: 'boolean', default: false },
     },
   }).values;
 } catch (error) {
@@ -60,58 +49,40 @@ try {
   process.exit(2);
 }
 if (!options.input || !options.output) {
-  console.error('usage: node cecp-transcript.mjs --input FILE --output FILE [--chatty] [--moves]');
+  console.error('usage: node cecp-transcript.mjs --input FILE --output FILE [--ignore REGEX] [--cut]');
   process.exit(2);
 }
 
-// Whole lines only, without their line ends; "\r\n" reads as "\n".
-function wholeLines(text) {
-  const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-  lines.pop(); // after the last line end (an unended last line is no command)
-  return lines;
+// Whole lines only, without their line ends; "\r\n" reads as "\n". An
+// unended last line is kept: a session that was cut may end with one.
+function lines(text) {
+  const all = text.split('\n').map((line) => line.replace(/\r$/, ''));
+  if (all[all.length - 1] === '') all.pop();
+  return all;
 }
 
-const sent = wholeLines(readFileSync(options.input, 'latin1'));
-const answered = wholeLines(readFileSync(options.output, 'latin1'));
+const sent = lines(readFileSync(options.input, 'latin1'));
+let answered = lines(readFileSync(options.output, 'latin1'));
+if (options.ignore) {
+  const ignored = new RegExp(options.ignore);
+  answered = answered.filter((line) => !ignored.test(line));
+}
 let next = 0; // the engine's next line
+let at = 0; // the front end's line being judged
 
 function fault(message) {
-  console.log(`${message}\nthe engine's lines from there:\n${answered.slice(next, next + 8).join('\n')}`);
+  const context = sent.slice(Math.max(0, at - 4), at + 1).map((line) => `  > ${line}`);
+  const from = answered.slice(next, next + 6).map((line) => `  < ${line}`);
+  console.log(`${message}\nthe front end's lines up to there:\n${context.join('\n')}`);
+  console.log(`the engine's lines from there:\n${from.join('\n') || '  (none)'}`);
   process.exit(1);
 }
 
-// --- what the engine may say -------------------------------------------------
-
-const THINKING = /^\s*\d+\s+-?\d+\s+\d+\s+\d+(\s.*)?$/;
-const RESULT = /^(1-0|0-1|1\/2-1\/2)\s*\{(.*)\}\s*$/;
-// Lines another engine says by the way: comments, tells, its own errors,
-// draw offers, features after the first ones.
-const CHATTER =
-  /^(#|tellics|telluser|tellusererror|tellopponent|tellothers|tellall|askuser|feature |Error|offer draw)/;
-
-let post = false;
-
-// Passes over what may come before the engine's next real line.
-function skipAsides() {
-  for (;;) {
-    const line = answered[next];
-    if (line === undefined) return;
-    if (post && THINKING.test(line)) ++next;
-    else if (options.chatty && (CHATTER.test(line) || THINKING.test(line) || line.trim() === '')) ++next;
-    else return;
-  }
-}
-
-// Consumes the engine's next line when it is `text` (after asides).
-function answeredWith(text) {
-  skipAsides();
-  if (answered[next] !== text) return false;
-  ++next;
-  return true;
-}
+const peek = () => answered[next];
 
 function expectLine(text, why) {
-  if (!answeredWith(text)) fault(`expected "${text}" (${why}), got "${answered[next] ?? '(nothing)'}"`);
+  if (peek() !== text) fault(`expected "${text}" (${why}), got "${peek() ?? '(nothing)'}"`);
+  ++next;
 }
 
 // --- the game as the protocol means it ---------------------------------------
@@ -119,31 +90,64 @@ function expectLine(text, why) {
 const game = new Chess();
 let history = []; // the FEN before each move since "new" or "setboard"
 let force = false;
-let over = false; // a result was sent or claimed
-let frontMoves = 0;
-let engineMoves = 0;
-const sans = [];
-const illegalFromFrontEnd = [];
+let over = false;
+let post = false;
+let version = 1;
+let coordinates = true;
+const counts = { front: 0, engine: 0 };
 
-function flipSide() {
-  const fields = game.fen().split(' ');
-  fields[1] = fields[1] === 'w' ? 'b' : 'w';
-  fields[3] = '-';
-  game.load(fields.join(' '));
+const COORDINATE = /^([a-h][1-8])([a-h][1-8])([qrbn])?$/;
+const SAN = /^(?:O-O(?:-O)?|[NBRQK]?[a-h]?[1-8]?x?[a-h][1-8](?:=?[NBRQ])?)[+#]?$/;
+const THINKING = /^\d+ -?\d+ \d+ \d+( .*)?$/;
+
+const isMoveText = (text) => COORDINATE.test(text) || SAN.test(text);
+
+// The legal move that coordinates name: the same squares and the same
+// promotion piece (none unless a pawn reaches the last rank).
+function byCoordinates(text) {
+  const [, from, to, promotion] = COORDINATE.exec(text);
+  return game.moves({ verbose: true }).find((m) => m.from === from && m.to === to && m.promotion === promotion);
 }
 
-function play(move) {
+// The legal move that SAN names. chess.js also takes a promotion without
+// "=" and a wrong check sign; neither is SAN, so neither is a move here. A
+// mate marked "+" is let through: it is a check, and this engine (like
+// other programs) writes every check so; a "#" must be a mate.
+function bySan(text) {
+  if (/[a-h][18][QRBN]/.test(text) && !text.includes('=')) return undefined;
+  const bare = text.replace(/[+#]$/, '');
+  const move = game.moves({ verbose: true }).find((m) => m.san.replace(/[+#]$/, '') === bare);
+  const sign = /[+#]$/.exec(text)?.[0];
+  const mateAsCheck = sign === '+' && move?.san.endsWith('#');
+  if (move && sign && move.san !== text && !mateAsCheck) return undefined;
+  return move;
+}
+
+// Plays `text` in `notation` ('coordinates', 'san' or 'either') when it is
+// legal; returns whether it was.
+function play(text, notation) {
+  let move;
+  if (notation !== 'san' && COORDINATE.test(text)) move = byCoordinates(text);
+  if (!move && notation !== 'coordinates' && SAN.test(text)) move = bySan(text);
+  if (!move) return false;
   history.push(game.fen());
   game.move(move);
-  sans.push(move.san);
+  return true;
 }
 
 function takeBack(plies) {
   if (history.length < plies) return;
   const fen = history[history.length - plies];
   history = history.slice(0, history.length - plies);
-  sans.splice(sans.length - plies);
   game.load(fen);
+}
+
+function setSide(colour) {
+  if (game.turn() === colour) return;
+  const fields = game.fen().split(' ');
+  fields[1] = colour;
+  fields[3] = '-';
+  game.load(fields.join(' '));
 }
 
 // A FEN of two to six fields with the missing ones filled in.
@@ -154,214 +158,192 @@ function sixFields(fen) {
   return fields.join(' ');
 }
 
-const colourName = () => (game.turn() === 'w' ? 'WHITE' : 'BLACK');
-
-// Whether the result line (its score and its comment) is true where it is
-// said, the engine being the side to move when `atTurn`.
-function trueClaim(score, comment, atTurn) {
-  const mated = game.isCheckmate();
-  if (/resign/i.test(comment)) {
-    // Only the engine's own side resigns, and this engine only when mated.
-    if (!atTurn) return false;
-    const loses = game.turn() === 'w' ? '0-1' : '1-0';
-    return score === loses && (options.chatty || mated);
+// The engine's own rules for a position it plays from.
+function playable(fen) {
+  const fieldCount = fen.split(/\s+/).length;
+  if (fieldCount < 2 || fieldCount > 6 || !validateFen(sixFields(fen)).ok) return false;
+  const [placement, side] = fen.split(/\s+/);
+  const ranks = placement.split('/');
+  if (/[pP]/.test(ranks[0]) || /[pP]/.test(ranks[7])) return false;
+  const count = (letter) => [...placement].filter((c) => c === letter).length;
+  if (count('K') !== 1 || count('k') !== 1) return false;
+  const probe = new Chess();
+  try {
+    probe.load(`${placement} ${side === 'w' ? 'b' : 'w'} - - 0 1`, { skipValidation: true });
+  } catch {
+    return false;
   }
-  if (score === '1/2-1/2') return game.isStalemate() || game.isDraw();
-  return mated && score === (game.turn() === 'w' ? '0-1' : '1-0');
+  return !probe.isCheck();
 }
 
-// A result line that the engine may add after its move or instead of one.
-function takeClaim(atTurn) {
-  skipAsides();
-  const claim = RESULT.exec(answered[next] ?? '');
-  if (!claim) return false;
-  if (!trueClaim(claim[1], claim[2], atTurn)) fault(`a false claim "${answered[next]}" in ${game.fen()}`);
+// The result that the position now stands at, if the game is over by the
+// rules alone (mate, stalemate, no mating material, 50 moves, threefold).
+function standingResult() {
+  if (game.isCheckmate()) return game.turn() === 'w' ? '0-1' : '1-0';
+  if (game.isDraw() || game.isStalemate()) return '1/2-1/2';
+  return null;
+}
+
+// After a move that ended the game, the engine may say so, truly.
+function resultClaim() {
+  const claim = /^(1-0|0-1|1\/2-1\/2) \{[^}]*\}$/.exec(peek() ?? '');
+  if (!claim) return;
+  const result = standingResult();
+  if (claim[1] !== result) fault(`the engine claimed ${claim[1]} in ${game.fen()}, where the game stands at ${result ?? 'no result'}`);
   ++next;
   over = true;
-  return true;
 }
 
-let moveNotation = 'coordinates'; // set for version 2 by the features
+function skipThinking() {
+  while (post && THINKING.test(peek() ?? '')) ++next;
+}
 
-// The engine is to move: a move (in the session's notation), a claim or a
-// resignation. A game over by the rules may also get no answer at all.
 function engineTurn() {
-  if (takeClaim(true)) return;
-  skipAsides();
-  const line = answered[next];
-  const finished = game.moves().length === 0;
+  skipThinking();
+  const line = peek();
   if (line === undefined) {
-    if (finished || game.isDraw()) return;
-    fault(`the engine was to move as ${colourName()} in ${game.fen()} and said nothing`);
-  }
-  const move = /^move\s+(\S+)$/.exec(line);
-  if (!move) {
-    if (finished) return; // nothing owed; what it said is judged later
-    fault(`the engine was to move as ${colourName()} in ${game.fen()} and said "${line}"`);
+    if (options.cut && at === sent.length - 1) return;
+    fault(`the engine was to move in ${game.fen()} and said nothing`);
   }
   ++next;
-  const text = move[1];
-  const notation = notationOf(text);
-  if (!options.chatty && notation !== moveNotation) {
-    fault(`the engine's move "${text}" is not in ${moveNotation}, which this session asks for`);
+  const colour = game.turn() === 'w' ? 'WHITE' : 'BLACK';
+  if (line === (colour === 'WHITE' ? '0-1 {WHITE resigns}' : '1-0 {BLACK resigns}')) {
+    if (!game.isCheckmate()) fault(`the engine resigned in ${game.fen()}, which is not mate`);
+    over = true;
+    return;
   }
-  const legal = findMove(game, text);
-  if (!legal) fault(`illegal engine move ${text} as ${colourName()} in ${game.fen()}`);
-  play(legal);
-  ++engineMoves;
-  // A result may follow the move that ends the game (a later line is the
-  // answer to what comes next).
-  if (game.isGameOver()) takeClaim(false);
+  if (line === '1/2-1/2 {Stalemate}') {
+    if (!game.isStalemate()) fault(`the engine claimed stalemate in ${game.fen()}`);
+    over = true;
+    return;
+  }
+  const move = /^move (\S+)$/.exec(line);
+  if (!move) fault(`the engine was to move as ${colour} in ${game.fen()} and said "${line}"`);
+  const notation = coordinates ? 'coordinates' : 'san';
+  if (!play(move[1], notation)) {
+    const other = play(move[1], coordinates ? 'san' : 'coordinates');
+    fault(other ? `engine move ${move[1]} is not in ${notation}, which this session asks for` : `illegal engine move ${move[1]} in ${game.fen()}`);
+  }
+  ++counts.engine;
+  resultClaim();
 }
 
 function frontEndMove(text) {
-  const move = findMove(game, text);
-  if (!move) {
-    const answer = `Illegal move: ${text}`;
-    if (options.chatty) {
-      skipAsides();
-      if (!/^Illegal move/.test(answered[next] ?? '')) fault(`the engine did not refuse ${text}`);
-      ++next;
-    } else {
-      expectLine(answer, `${text} is not legal in ${game.fen()}`);
-    }
-    illegalFromFrontEnd.push(`${text} in ${game.fen()}`);
+  if (!play(text, 'either')) {
+    expectLine(`Illegal move: ${text}`, `${text} is not legal in ${game.fen()}`);
     return;
   }
-  play(move);
-  ++frontMoves;
+  ++counts.front;
+  resultClaim();
   if (!force && !over) engineTurn();
 }
 
-// --- the features --------------------------------------------------------------
-
-// The key=value pairs of feature lines (values quoted or bare).
-function featuresOf(line) {
-  const pairs = {};
-  for (const [, key, quoted, bare] of line.matchAll(/(\w+)=(?:"([^"]*)"|(\S+))/g)) {
-    pairs[key] = quoted ?? bare;
-  }
-  return pairs;
-}
-
-function readFeatures() {
-  const features = {};
-  for (;;) {
-    if (options.chatty) while (next < answered.length && /^(#|tell|\s*$)/.test(answered[next])) ++next;
-    const line = answered[next];
-    if (line === undefined || !line.startsWith('feature ')) {
-      fault(`the engine's features ended without done=1, at "${line ?? '(nothing)'}"`);
-    }
-    ++next;
-    Object.assign(features, featuresOf(line));
-    if (features.done === '1') return features;
-  }
-}
-
-// --- the session ---------------------------------------------------------------
-
-// Commands that the engine takes without a word.
-const SILENT = new Set([
-  ...'xboard hard easy random computer name rating draw time otim level st sd'.split(' '),
-  ...'ics memory cores egtpath option ? . exit accepted'.split(' '),
-]);
-
-if (sent[0] !== 'xboard') {
-  console.error('not an XBoard session: the first line sent is not "xboard"');
-  process.exit(2);
-}
-let version = 1;
-let i = 1;
-const protover = /^protover\s+(\d+)$/.exec(sent[1] ?? '');
-let rejectedSan = false;
-let saidSan = false;
-if (protover) {
-  version = Number(protover[1]);
-  i = 2;
-  if (version >= 2) saidSan = readFeatures().san === '1';
-}
-if (version < 2 && !options.chatty && /^feature /.test(answered[0] ?? '')) {
-  next = 0;
-  fault('the engine sent features in a version-1 session');
-}
-const updateNotation = () => {
-  moveNotation = version >= 2 && saidSan && !rejectedSan ? 'san' : 'coordinates';
-};
-updateNotation();
-
-for (; i < sent.length; ++i) {
-  const line = sent[i].trim();
-  const [word = '', argument = ''] = line.split(/\s+/);
-  if (word === 'usermove') {
-    if (argument) frontEndMove(argument);
-  } else if (notationOf(word) && line === word) {
-    frontEndMove(word);
-  } else if (word === 'quit') {
-    break;
-  } else if (word === 'new') {
-    game.reset();
-    history = [];
-    sans.length = 0;
-    force = over = false;
-  } else if (word === 'force') {
-    force = true;
-  } else if (word === 'go') {
-    force = false;
-    if (!over) engineTurn();
-  } else if (word === 'playother') {
-    force = false;
-  } else if (word === 'white' || word === 'black') {
-    if (game.turn() !== word[0]) flipSide();
-  } else if (word === 'undo') {
-    takeBack(1);
-  } else if (word === 'remove') {
-    takeBack(2);
-  } else if (word === 'post' || word === 'nopost') {
-    post = word === 'post';
-  } else if (word === 'setboard') {
-    const fen = sixFields(line.slice('setboard'.length).trim());
-    if (validateFen(fen).ok) {
-      game.load(fen);
-      history = [];
-      sans.length = 0;
-    } else if (options.chatty) {
-      skipAsides();
-    } else {
-      expectLine('tellusererror Illegal position', `refused ${fen}`);
-      expectLine(`Error (illegal position): ${line}`, `refused ${fen}`);
-    }
-  } else if (word === 'ping') {
-    expectLine(argument ? `pong ${argument}` : 'pong', 'the answer to a ping');
-  } else if (word === 'result') {
-    over = true;
-  } else if (word === 'rejected') {
-    if (argument === 'san') rejectedSan = true;
-    updateNotation();
-  } else if (word === 'protover' || SILENT.has(word)) {
-    // nothing to say
-  } else if (word === 'edit' || word === 'analyze') {
-    console.error(`cannot referee "${word}" (not used by the front ends tested here)`);
-    process.exit(2);
-  } else {
-    // An unknown command: refused in the protocol's words, or passed over.
-    answeredWith(`Error (unknown command): ${line}`);
-  }
-}
-skipAsides();
-if (next < answered.length) fault('the engine said more than it was asked');
-if (options.moves) console.log(`moves: ${sans.join(' ')}`);
-const ending = game.isCheckmate()
-  ? `${colourName()} checkmated`
-  : game.isStalemate()
-    ? 'stalemate'
-    : game.isDraw()
-      ? 'a draw by the rules'
-      : 'game going on';
-console.log(
-  `session right: protocol version ${version}, the engine's moves in ${moveNotation}; ` +
-    `${frontMoves} moves from the front end, ${engineMoves} from the engine; ${ending}`,
+// Commands the engine knows and answers with silence.
+const SILENT = new Set(
+  ('random hard easy computer name rating draw accepted otim time level st sd ics memory cores ' +
+    'egtpath option xboard bk hint').split(' '),
 );
-if (illegalFromFrontEnd.length) {
-  console.log(`the front end sent illegal moves (refused by the engine): ${illegalFromFrontEnd.join('; ')}`);
-  process.exit(3);
+const unjudged = new Set();
+
+function command(line) {
+  const words = line.trim().split(/\s+/);
+  const [word] = words;
+  if (word === 'usermove') return frontEndMove(words[1] ?? '');
+  if (isMoveText(word)) return frontEndMove(word);
+  switch (word) {
+    case 'force':
+      force = true;
+      return;
+    case 'go':
+      if (over) return;
+      force = false;
+      return engineTurn();
+    case 'new':
+      game.load(START_FEN);
+      history = [];
+      force = over = false;
+      return;
+    case 'white':
+    case 'black':
+      return setSide(word[0]);
+    case 'undo':
+      return takeBack(1);
+    case 'remove':
+      return takeBack(2);
+    case 'post':
+    case 'nopost':
+      post = word === 'post';
+      return;
+    case 'result':
+      over = true;
+      return;
+    case 'rejected':
+      if (words[1] === 'san') coordinates = true;
+      return;
+    case 'ping':
+      return expectLine(words[1] ? `pong ${words[1]}` : 'pong', 'the answer to a ping');
+    case 'setboard': {
+      const fen = line.trim().slice('setboard'.length).trim();
+      if (!playable(fen)) {
+        expectLine('tellusererror Illegal position', `refused ${fen}`);
+        expectLine(`Error (illegal position): ${line}`, `refused ${fen}`);
+      } else {
+        game.load(sixFields(fen));
+        history = [];
+      }
+      return;
+    }
+  }
+  if (SILENT.has(word)) return;
+  // Not a command this referee knows: the engine may know it or say so.
+  unjudged.add(word);
+  if (peek() === `Error (unknown command): ${line}`) ++next;
 }
+
+// The version: "protover N" right after "xboard" makes it N, with the
+// engine's features (at least "feature done=1" last) as its answer.
+// Returns the index of the first line to obey as a command.
+function readVersion() {
+  if (sent[0] !== 'xboard') return 0;
+  const protover = /^protover (\d+)$/.exec(sent[1] ?? '');
+  if (!protover) return 1;
+  version = Number(protover[1]);
+  let done = false;
+  while (/^feature /.test(peek() ?? '') && !done) {
+    if (/ san=1( |$)/.test(peek())) coordinates = false;
+    done = answered[next++] === 'feature done=1';
+  }
+  if (!done) fault('the engine answered "protover" without "feature done=1" after its features');
+  return 2;
+}
+
+// What the front end sent: each command word and how often, the move lines
+// counted apart (bare and after "usermove"), with the first of each.
+function commandCounts() {
+  const tally = new Map();
+  for (const line of sent) {
+    const [word, second] = line.trim().split(/\s+/);
+    let key = word;
+    if (word === 'usermove') key = `usermove MOVE (first: usermove ${second})`;
+    else if (isMoveText(word)) key = `bare MOVE (first: ${word})`;
+    for (const [known] of tally) if (known.split(' (')[0] === key.split(' (')[0]) key = known;
+    tally.set(key, (tally.get(key) ?? 0) + 1);
+  }
+  return [...tally].map(([key, count]) => `${key} x${count}`).join(', ');
+}
+
+at = readVersion();
+for (; at < sent.length; ++at) {
+  if (sent[at] === 'quit') break;
+  command(sent[at]);
+}
+skipThinking();
+if (next < answered.length) fault(`the engine said more than it was asked: "${peek()}"`);
+
+console.log(`front end sent: ${commandCounts()}`);
+if (unjudged.size) console.log(`commands this referee does not judge: ${[...unjudged].join(' ')}`);
+const state = standingResult() ?? 'going on';
+console.log(
+  `session right (protocol version ${version}, moves in ${coordinates ? 'coordinates' : 'SAN'}): ` +
+    `${counts.front} front-end moves, ${counts.engine} engine moves, game ${state}, position ${game.fen()}`,
+);

@@ -6,15 +6,17 @@
 # Bookmarks) and the human's moves are clicked on its board, with xdotool
 # (eboard-play.mjs). A logging wrapper stands in the engine's place and
 # writes what eboard sent and what the engine answered; cecp-transcript.mjs
-# referees the pair with chess.js. Each game goes to its end or to 30 moves
-# each; a screenshot is taken at its end, and the engine must end with
-# status 0 when "quit" is typed into eboard's command line.
+# (and, for our engine, the protocol tests' referee) judges the pair with
+# chess.js. Each game goes to its end or to 30 moves each; a screenshot is
+# taken at its end, and the engine must end with status 0 when "quit" is
+# typed into eboard's command line (unless eboard, seeing a result that
+# the engine claimed, has already ended it with SIGKILL).
 #
 #   eboard-game.sh BUILD_DIR [KEEP_DIR]        the build, installed into a
 #                                              scratch prefix
 #   eboard-game.sh --program PATH [KEEP_DIR]   an engine program as it is
-#                                              (another engine than ours is
-#                                              refereed with --chatty)
+#                                              (another engine's comments
+#                                              and tells are passed over)
 #
 # Exit status: 0 both games were right; 1 a fault of the engine (an illegal
 # move, a wrong line, no move within two minutes, an end of its own, a
@@ -58,11 +60,12 @@ program=$(command -v "$program") || {
   echo "SKIPPED: no engine program $program"
   exit "$SKIP"
 }
-referee_options=(--moves)
+# Another engine's comments and tells are its own: passed over.
+referee_options=()
 chatty=no
 if [ "$(basename "$program")" != VornkelEngine ]; then
   chatty=yes
-  referee_options+=(--chatty)
+  referee_options+=(--ignore '^(#|tellics |telluser)')
 fi
 start_xvfb
 
@@ -135,26 +138,25 @@ end_game_processes() {
   ((eboard_status == 0)) || echo "  eboard ended by itself with status $eboard_status"
 }
 
-# Referees the session logged in FOLDER: 0 right, 1 the engine's fault, 3
-# the front end's (an illegal move that the engine refused).
+# Referees the session logged in FOLDER: 0 right, 1 the engine's fault.
 referee_session() {
   local folder=$1 referee=0 own=0
   node "$here/cecp-transcript.mjs" --input "$folder/in.log" --output "$folder/out.log" \
     "${referee_options[@]}" >"$folder/referee.out" 2>&1 || referee=$?
   sed 's/^/  referee: /' "$folder/referee.out"
   case $referee in
-    0 | 3) ;;
+    0) ;;
     1) return 1 ;;
     *) echo "FAIL: the referee could not check the session"; exit 1 ;;
   esac
   # Our engine's own rules too (its exact features, every unknown command
   # answered, a bare promotion read as a queen's): the protocol tests' referee.
-  [ "$chatty" = no ] || return "$referee"
+  [ "$chatty" = no ] || return 0
   node "$here/../referee/transcript.mjs" --input "$folder/in.log" --output "$folder/out.log" \
     >"$folder/own-referee.out" 2>&1 || own=$?
   sed 's/^/  protocol referee: /' "$folder/own-referee.out"
   case $own in
-    0) return "$referee" ;;
+    0) return 0 ;;
     1) return 1 ;;
     *) echo "FAIL: the protocol referee could not check the session"; exit 1 ;;
   esac
@@ -190,7 +192,7 @@ play_game() {
     exit 1
   fi
   if ((referee == 1)) || [[ $verdict == ours:* ]]; then return 1; fi
-  if ((referee == 3)) || [[ $verdict == theirs:* ]]; then return 3; fi
+  if [[ $verdict == theirs:* ]]; then return 3; fi
   return 0
 }
 

@@ -31,7 +31,7 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { loadChess, mulberry32 } from '../referee/lib/common.mjs';
-import { coordinatesOf, findMove, notationOf } from './cecp-moves.mjs';
+import { findMove, notationOf } from './cecp-moves.mjs';
 
 const { Chess } = await loadChess();
 

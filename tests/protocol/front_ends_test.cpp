@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 
 #include "EngineRun.h"
 #include "Referee.h"
@@ -252,8 +251,14 @@ void expectLogHas(const std::string& log, const std::string& text) {
   EXPECT_NE(log.find(text), std::string::npos) << "no \"" << text << "\" in the log:\n" << log;
 }
 
-bool isCoordinateMove(const std::string& move) {
-  return std::regex_match(move, std::regex("[a-h][1-8][a-h][1-8][qrbn]?"));
+// Two squares and perhaps a promotion letter: e2e4, e7e8q.
+bool isCoordinateMove(const std::string& m) {
+  const auto square = [&](size_t i) {
+    return m[i] >= 'a' && m[i] <= 'h' && m[i + 1] >= '1' && m[i + 1] <= '8';
+  };
+  if (m.size() != 4 && m.size() != 5) return false;
+  return square(0) && square(2) &&
+         (m.size() == 4 || std::string("qrbn").find(m[4]) != std::string::npos);
 }
 
 class FrontEnd : public testing::TestWithParam<FrontEndCase> {};

@@ -69,17 +69,18 @@ processes_in() {
 }
 
 # The cases: who misbehaves, how, the verdict the summary must give the
-# first game, the exit status, and the plays of game 1 (first play and
-# replays) that must be kept.
+# first game, the exit status, the plays of game 1 (first play and
+# replays) whose folders must be kept, and those whose logs must be kept in
+# logs/ (all of them).
 CASES=(
-  "opponent illegal|illegal move by the opponent|3|game-001 game-001-replay-1"
-  "opponent crash|crash of the opponent|3|game-001 game-001-replay-1"
-  "opponent silent|time forfeit by the opponent|3|game-001 game-001-replay-1"
-  "opponent no-pong|silence of the opponent|3|game-001 game-001-replay-1"
-  "opponent once-crash|crash of the opponent|0|game-001"
-  "engine illegal|illegal move by VornkelEngine|1|game-001"
-  "engine crash|crash of VornkelEngine|1|game-001"
-  "engine silent|time forfeit by VornkelEngine|1|game-001"
+  "opponent illegal|illegal move by the opponent|3|game-001 game-001-replay-1|game-001 game-001-replay-1"
+  "opponent crash|crash of the opponent|3|game-001 game-001-replay-1|game-001 game-001-replay-1"
+  "opponent silent|time forfeit by the opponent|3|game-001 game-001-replay-1|game-001 game-001-replay-1"
+  "opponent no-pong|silence of the opponent|3|game-001 game-001-replay-1|game-001 game-001-replay-1"
+  "opponent once-crash|crash of the opponent|0|game-001|game-001 game-001-replay-1"
+  "engine illegal|illegal move by VornkelEngine|1|game-001|game-001"
+  "engine crash|crash of VornkelEngine|1|game-001|game-001"
+  "engine silent|time forfeit by VornkelEngine|1|game-001|game-001"
 )
 
 status=0
@@ -88,7 +89,7 @@ fail() {
   status=1
 }
 for entry in "${CASES[@]}"; do
-  IFS='|' read -r case expected expected_code kept <<<"$entry"
+  IFS='|' read -r case expected expected_code kept logged <<<"$entry"
   read -r who mode <<<"$case"
   name="$who-$mode"
   out="$work/$name"
@@ -118,6 +119,15 @@ for entry in "${CASES[@]}"; do
     ! ls "$out/game-001/engine/"VornkelDebugFile_*.txt >/dev/null 2>&1; then
     fail "$name: the engine's debug log was not kept"
   fi
+  # The logs of every play stay, also of a clean replay whose folder went;
+  # the engine's own debug log wherever the real engine played.
+  for play in $logged; do
+    [ -f "$out/logs/$play/xboard.debug" ] || fail "$name: logs/$play/xboard.debug was not kept"
+    if [ "$who" = opponent ] && [[ $mode =~ ^(illegal|crash|silent|once-crash)$ ]] &&
+      ! ls "$out/logs/$play/"VornkelDebugFile_*.txt >/dev/null 2>&1; then
+      fail "$name: logs/$play has no debug log of the engine"
+    fi
+  done
   left=$(processes_in "$out")
   [ -z "$left" ] || fail "$name: processes left running: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
 done

@@ -35,8 +35,8 @@ if(TARGET VornkelEngine)
 endif()
 
 # scripts/match, the match runner, in short: two games in xboard against
-# phalanx at 40 moves in 20 seconds, where the engine moves without
-# searching and must still never lose on time. The games are kept in
+# phalanx at 40 moves in 20 seconds, where every share is under a second
+# and the engine must still search and never lose on time. The games are kept in
 # match-phalanx/ of the build folder, with the folders of games that ended
 # badly.
 if(TARGET VornkelEngine)
@@ -72,3 +72,18 @@ if(TARGET VornkelEngine)
     set_tests_properties(match_openings_${mode} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   endforeach()
 endif()
+
+# scripts/engine-log-moves, which scripts/match sums the engine's moves with:
+# pieces of the engine's debug logs and of xboard's debug file as fixtures.
+add_test(NAME match_log_moves
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_log_moves.sh
+                 ${PROJECT_SOURCE_DIR}/scripts/engine-log-moves
+                 ${CMAKE_CURRENT_SOURCE_DIR}/protocol/engine-logs)
+set_tests_properties(match_log_moves PROPERTIES TIMEOUT 60)
+
+# scripts/match's --tc and --st forms: the lines xboard sends the engine for
+# each (phalanx in the engine's place), and the stall guard of each.
+add_test(NAME match_time_controls
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_time_controls.sh
+                 ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/match-time-controls)
+set_tests_properties(match_time_controls PROPERTIES TIMEOUT 600)
