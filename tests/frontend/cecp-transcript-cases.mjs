@@ -60,9 +60,15 @@ const CASES = [
   {
     name: 'coordinates in a version-2 session that reads SAN',
     sent: ['xboard', 'protover 2', 'new', 'usermove e4'],
-    answered: ['feature done=1', 'move e7e5'],
+    answered: ['feature san=1', 'feature done=1', 'move e7e5'],
     right: false,
     reason: 'not in san',
+  },
+  {
+    name: 'version 2 with an engine that did not ask for SAN: coordinates',
+    sent: ['xboard', 'protover 2', 'new', 'e2e4'],
+    answered: ['feature myname="Other" done=0', 'feature done=1', 'move e7e5'],
+    right: true,
   },
   {
     name: 'protover without "feature done=1"',
@@ -164,6 +170,25 @@ const CASES = [
     answered: ['4 20 1 355 e2e4 e7e5', 'move e2e4', '4 20 1 355 g1f3', 'move g1f3'],
     right: false,
     reason: 'said "4 20 1 355 g1f3"',
+  },
+  {
+    name: 'eboard: features unanswered, bare coordinates in, SAN out',
+    sent: ['xboard', 'protover 2', 'nopost', 'hard', 'new', 'e2e4', 'g1f3'],
+    answered: ['feature myname="X" san=1 usermove=1', 'feature done=1', 'move e5', 'move Nc6'],
+    right: true,
+  },
+  {
+    name: 'a mate in SAN marked "+", as a check',
+    sent: ['xboard', 'protover 2', 'nopost', 'hard', 'new', 'f2f3', 'g2g4'],
+    answered: ['feature san=1', 'feature done=1', 'move e5', 'move Qh4+'],
+    right: true,
+  },
+  {
+    name: 'a check in SAN marked "#"',
+    sent: ['xboard', 'protover 2', 'new', 'e2e4', 'f1c4', 'c4f7'],
+    answered: ['feature san=1', 'feature done=1', 'move e5', 'move d6', 'move Kxf7#'],
+    right: false,
+    reason: 'illegal engine move Kxf7#',
   },
   {
     name: 'chatter passed over when asked to',

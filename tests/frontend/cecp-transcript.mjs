@@ -4,10 +4,11 @@
 // answered (OUTPUT). Unlike tests/referee/transcript.mjs it takes sessions
 // of either protocol version and moves in either notation:
 //   - after "xboard", a first line that is not "protover N" starts a
-//     version-1 session (that line is a command like any other); in it, and
-//     in a version-2 session after "rejected san", the engine must move in
-//     coordinates ("move e2e4", "move e7e8q", castling as the king's move
-//     "move e1g1"), else in SAN ("move Nf3");
+//     version-1 session (that line is a command like any other); in it, in
+//     a version-2 session whose engine did not say "feature san=1" and in
+//     one after "rejected san", the engine must move in coordinates
+//     ("move e2e4", "move e7e8q", castling as the king's move "move e1g1"),
+//     else in SAN ("move Nf3");
 //   - the front end's moves may come bare or after "usermove", in
 //     coordinates or in SAN; an illegal one must be answered
 //     "Illegal move: TEXT";
@@ -109,12 +110,16 @@ function byCoordinates(text) {
 }
 
 // The legal move that SAN names. chess.js also takes a promotion without
-// "=" and a wrong check sign; neither is SAN, so neither is a move here.
+// "=" and a wrong check sign; neither is SAN, so neither is a move here. A
+// mate marked "+" is let through: it is a check, and this engine (like
+// other programs) writes every check so; a "#" must be a mate.
 function bySan(text) {
   if (/[a-h][18][QRBN]/.test(text) && !text.includes('=')) return undefined;
   const bare = text.replace(/[+#]$/, '');
   const move = game.moves({ verbose: true }).find((m) => m.san.replace(/[+#]$/, '') === bare);
-  if (move && /[+#]$/.test(text) && move.san !== text) return undefined;
+  const sign = /[+#]$/.exec(text)?.[0];
+  const mateAsCheck = sign === '+' && move?.san.endsWith('#');
+  if (move && sign && move.san !== text && !mateAsCheck) return undefined;
   return move;
 }
 
@@ -303,9 +308,11 @@ function readVersion() {
   const protover = /^protover (\d+)$/.exec(sent[1] ?? '');
   if (!protover) return 1;
   version = Number(protover[1]);
-  coordinates = false;
   let done = false;
-  while (/^feature /.test(peek() ?? '') && !done) done = answered[next++] === 'feature done=1';
+  while (/^feature /.test(peek() ?? '') && !done) {
+    if (/ san=1( |$)/.test(peek())) coordinates = false;
+    done = answered[next++] === 'feature done=1';
+  }
   if (!done) fault('the engine answered "protover" without "feature done=1" after its features');
   return 2;
 }
