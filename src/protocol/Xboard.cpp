@@ -68,7 +68,9 @@
 #include <cstring>
 #include <string>
 
+#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
+#include "board/MoveRules.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -150,6 +152,18 @@ bool analysisDue = false;
 AnalysisSummary lastAnalysis;
 
 bool movesInCoordinates() { return !versionTwo || sanRejected; }
+
+bool hasLegalMove(const ChessBoard& board, uint8_t colour, int enPassant) {
+  bool any = false;
+  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard&) {
+    any = true;
+    return false;
+  });
+  if (any) return true;
+  char* capture = legalEnPassantCapture(board, colour, enPassant);
+  std::free(capture);
+  return capture != nullptr;
+}
 
 void turnCrLfIntoLf(char* line) {
   const size_t length = std::strlen(line);
@@ -473,7 +487,20 @@ char* Xboard::waitForFirstTurn() { return getFirstMove(); }
 
 char* Xboard::waitForNextTurn() { return getMoveFromXboard(); }
 
-void Xboard::sendMove(const char* san) { sendMoveToXboard(san); }
+// The move, and the game's end when the move ends it: front ends that leave
+// the rules to their engines (eboard) learn of the result only so.
+void Xboard::sendMove(const char* san) {
+  sendMoveToXboard(san);
+  const uint8_t side = joc.sideToMove;
+  if (hasLegalMove(joc.currentBoard, side, joc.enPassant)) return;
+  const ChessBoard& b = joc.currentBoard;
+  if (b.isCheck(side, b.kingSquare(side)) != 0)
+    giveCommandToXboard(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+  else
+    giveCommandToXboard("1/2-1/2 {Stalemate}\n");
+  debugLog("Partida s-a terminat dupa mutarea noastra.\n");
+  joc.gameOver = true;
+}
 
 void Xboard::resign() { resignEngineToXboard(); }
 
