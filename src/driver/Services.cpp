@@ -3,6 +3,7 @@
 // book, which sit above the protocol; the program entry hands these to it.
 #include "driver/Services.h"
 
+#include "board/MoveRules.h"
 #include "book/Book.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
@@ -23,7 +24,9 @@ public:
     Book book;
     if (book.keysPresent())
       if (char* san = book.getNextMove(joc.currentBoard, joc.sideToMove)) return san;
-    return mind.searchQuietly(joc.currentBoard, joc.sideToMove);
+    if (char* san = mind.searchQuietly(joc.currentBoard, joc.sideToMove)) return san;
+    // The one move the tree cannot make.
+    return legalEnPassantCapture(joc.currentBoard, joc.sideToMove, joc.enPassant);
   }
 
   std::vector<std::string> bookMoves() override {
