@@ -38,13 +38,14 @@
 // fresh engine process when the client's state is in doubt.
 // Exit status: 0 all clean, 1 a fault of ours, 77 a program missing or a
 // game spoilt by them in every attempt (and nothing of ours), 2 bad use.
-import { existsSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import { createRequire } from 'node:module';
 
-import { START_FEN, loadChess, mulberry32 } from '../referee/lib/common.mjs';
+import { REPO, START_FEN, loadChess, mulberry32 } from '../referee/lib/common.mjs';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
 const SKIP = 77;
@@ -332,7 +333,6 @@ const figures = {
   goes: {}, // kind of go -> count
   infoLines: 0,
   levels: {},
-  unsearchedClockMoves: 0,
   nullMoves: 0,
   thinkMs: [], // [thought, clock] for clock moves
   movetime: [], // [thought, movetime]
@@ -391,6 +391,7 @@ const GO_TIMEOUT_SLACK = 10000;
 
 // go with the clocks, through node-uci's go().
 async function goWithClocks(engine, clocks, what) {
+  noteGo(engine, what, 'clocks', clocks);
   const since = engine.mark();
   const result = await engine.call(what, () => engine.engine.go(clocks), clockLimit(clocks, engine), /^bestmove /);
   return { lines: linesSince(engine, since), best: result.bestmove };
@@ -401,6 +402,7 @@ async function goWithClocks(engine, clocks, what) {
 // through the client's process handle, as node-uci's go() would mistake a
 // readyok after the bestmove for the end of neither.
 async function goWithClocksAndIsready(engine, clocks, what) {
+  noteGo(engine, what, 'clocks', clocks);
   const since = engine.mark();
   engine.engine.write(goText(clocks));
   engine.engine.write('isready');
@@ -410,6 +412,7 @@ async function goWithClocksAndIsready(engine, clocks, what) {
 }
 
 async function goMovetime(engine, movetime, what) {
+  noteGo(engine, what, 'movetime', { wtime: movetime, btime: movetime });
   const since = engine.mark();
   const started = Date.now();
   const result = await engine.call(what, () => engine.engine.go({ movetime }), movetime + GO_TIMEOUT_SLACK, /^bestmove /);
@@ -418,6 +421,7 @@ async function goMovetime(engine, movetime, what) {
 }
 
 async function goDepth(engine, depth, what) {
+  noteGo(engine, what, 'depth');
   const since = engine.mark();
   const result = await engine.call(what, () => engine.engine.go({ depth }), 30000, /^bestmove /);
   return { lines: linesSince(engine, since), best: result.bestmove, limits: { depth } };
@@ -425,6 +429,7 @@ async function goDepth(engine, depth, what) {
 
 // go infinite: no bestmove before "stop"; an "isready" meanwhile is answered.
 async function goInfinite(engine, pause, what) {
+  noteGo(engine, what, 'infinite');
   const since = engine.mark();
   const emitter = engine.engine.goInfinite({});
   emitter.on('data', () => {}); // the client's info and bestmove events
@@ -439,6 +444,7 @@ async function goInfinite(engine, pause, what) {
 
 // go ponder, then ponderhit: the bestmove comes whenever the engine likes.
 async function goPonder(engine, clocks, what) {
+  noteGo(engine, what, 'ponder');
   const since = engine.mark();
   const answer = engine.call(what, () => engine.engine.go({ ponder: true, ...clocks }), clockLimit(clocks, engine) + 1000, /^bestmove /);
   await sleep(200);
@@ -446,6 +452,14 @@ async function goPonder(engine, clocks, what) {
   const result = await answer;
   await engine.call(`${what}: isready after ponderhit`, () => engine.engine.isready(), 10000, /^readyok$/);
   return { lines: linesSince(engine, since).filter((l) => l !== 'readyok'), best: result.bestmove };
+}
+
+// Every go sent, in order, to be matched with the moves of the engine's
+// debug log: { what, kind, clock (the engine's own, for clocks), terminal }.
+const goes = [];
+function noteGo(engine, what, kind, clocks) {
+  const clock = clocks ? (engine.colour === 'b' ? clocks.btime : clocks.wtime) : null;
+  goes.push({ what, kind, clock, terminal: engine.terminal });
 }
 
 function linesSince(engine, since) {
@@ -500,17 +514,19 @@ const POSITION_CASES = [
   ['stalemate reached by the moves', [['7k/8/6K1/8/8/8/8/5Q2 w - - 0 1', 'f1f7']]],
 ];
 
-// The kinds of go, each in a position of its own.
+// The kinds of go, each in a position of a middle game that no book holds,
+// so that every one is searched and its info lines are checked.
+const MIDDLE_GAME = 'r2q1rk1/pp2bppp/2n1bn2/3p4/3P4/2NBBN2/PP3PPP/R2Q1RK1 w - - 0 11';
 const GO_CASES = [
-  ['go wtime btime winc binc', 'startpos', 'e2e4', (e) => goWithClocks(e, { wtime: 60000, btime: 60000, winc: 1000, binc: 1000 }, 'go with clocks')],
-  ['go with movestogo 1, the last move of a period', START_FEN, 'd2d4 d7d5 c2c4', (e) => goWithClocks(e, { wtime: 4000, btime: 4000, movestogo: 1 }, 'go movestogo 1')],
-  ['go with a clock of 50 ms', 'startpos', 'g1f3 g8f6 c2c4', (e) => goWithClocks(e, { wtime: 50, btime: 50 }, 'go wtime 50')],
-  ['go movetime 300', 'startpos', 'e2e4 c7c5', (e) => goMovetime(e, 300, 'go movetime 300')],
-  ['go depth 1', 'startpos', 'e2e4 c7c5 g1f3', (e) => goDepth(e, 1, 'go depth 1')],
-  ['go depth 4', 'startpos', 'e2e4 c7c5 g1f3 d7d6', (e) => goDepth(e, 4, 'go depth 4')],
-  ['go infinite, isready, stop', 'startpos', 'e2e4 e7e6 d2d4 d7d5 b1c3', (e) => goInfinite(e, 500, 'go infinite')],
-  ['go ponder, then ponderhit', 'startpos', 'e2e4 e7e6', (e) => goPonder(e, { wtime: 30000, btime: 30000 }, 'go ponder')],
-  ['go with clocks and isready during the search', 'startpos', 'c2c4 e7e5', (e) => goWithClocksAndIsready(e, { wtime: 30000, btime: 30000, winc: 500, binc: 500 }, 'go with clocks')],
+  ['go wtime btime winc binc', '', (e) => goWithClocks(e, { wtime: 60000, btime: 60000, winc: 1000, binc: 1000 }, 'go with clocks')],
+  ['go with movestogo 1, the last move of a period', 'a2a3', (e) => goWithClocks(e, { wtime: 4000, btime: 4000, movestogo: 1 }, 'go movestogo 1')],
+  ['go with a clock of 50 ms', 'h2h3 a7a6', (e) => goWithClocks(e, { wtime: 50, btime: 50 }, 'go wtime 50')],
+  ['go movetime 300', 'f1e1', (e) => goMovetime(e, 300, 'go movetime 300')],
+  ['go depth 1', 'f1e1 h7h6', (e) => goDepth(e, 1, 'go depth 1')],
+  ['go depth 4', 'f1e1 h7h6 a2a3', (e) => goDepth(e, 4, 'go depth 4')],
+  ['go infinite, isready, stop', 'h2h3', (e) => goInfinite(e, 500, 'go infinite')],
+  ['go ponder, then ponderhit', 'a2a3 a7a6', (e) => goPonder(e, { wtime: 30000, btime: 30000 }, 'go ponder')],
+  ['go with clocks and isready during the search', 'd1d2', (e) => goWithClocksAndIsready(e, { wtime: 30000, btime: 30000, winc: 500, binc: 500 }, 'go with clocks')],
 ];
 
 function positionArguments(start, moves) {
@@ -524,6 +540,7 @@ async function sendPosition(engine, start, moves, what) {
   await engine.call(`${what}: position`, () => engine.engine.position(...positionArguments(start, moves)), 10000, /^readyok$/);
   const { game, applied } = play(start === 'startpos' ? null : start, moves);
   engine.colour = game.turn();
+  engine.terminal = terminal(game);
   const refused = engine.said(since, /^info string /);
   if (applied.length < moves.length) {
     if (!refused.length)
@@ -550,10 +567,10 @@ async function playCases(engine, log) {
       }
     }
   }
-  for (const [name, start, text, go] of GO_CASES) {
+  for (const [name, text, go] of GO_CASES) {
     await engine.call(`${name}: ucinewgame`, () => engine.engine.ucinewgame(), 10000, /^readyok$/);
-    const moves = text.split(' ');
-    const { game } = await sendPosition(engine, start === START_FEN ? START_FEN : 'startpos', moves, name);
+    const moves = text.split(' ').filter(Boolean);
+    const { game } = await sendPosition(engine, MIDDLE_GAME, moves, name);
     const answer = await go(engine);
     const judged = judgeAnswer(game, answer.lines, name, answer.best, answer.limits);
     count(figures.goes, 'case');
@@ -654,7 +671,6 @@ async function playGame(engine, plan, log) {
           if (thought > clock[side])
             throw ours(`${what()}: the engine lost on time: ${thought} ms with ${Math.round(clock[side])} ms on its clock`);
           clock[side] -= thought;
-          if (!judged.levels.length && judged.move && plan.start) figures.unsearchedClockMoves++;
         }
         game.move(judged.move);
         moves.push(coordinate(judged.move));
@@ -791,6 +807,51 @@ try {
   engine?.kill();
 }
 
+// The engine's debug log tells how it chose each move (scripts/engine-log-moves):
+// from the book, searched, unsearched (no level completed) or none. A go
+// without a time limit (depth, infinite, ponder) must never be unsearched,
+// nor one with plenty of time whatever the machine's speed: 10 s on the
+// clock or a movetime of 300 ms. Shorter ones are counted.
+const chosen = {};
+const shortUnsearched = [];
+function checkSearches() {
+  const logs = existsSync(join(OUT, 'engine'))
+    ? readdirSync(join(OUT, 'engine')).filter((name) => /^VornkelDebugFile_.*\.txt$/.test(name))
+    : [];
+  if (sessions !== 1 || logs.length !== 1) {
+    log(`how the moves were chosen: not read (${logs.length} debug logs, ${sessions} engine processes)`);
+    return;
+  }
+  const kinds = execFileSync('bash', [join(REPO, 'scripts', 'engine-log-moves'), 'moves', join(OUT, 'engine', logs[0])], {
+    encoding: 'utf8',
+  })
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => line.split('\t')[0]);
+  for (const kind of kinds) count(chosen, kind);
+  if (kinds.length !== goes.length) {
+    log(`how the moves were chosen: the debug log has ${kinds.length} moves for ${goes.length} goes; not matched`);
+    return;
+  }
+  const plenty = { clocks: 10000, movetime: 300 };
+  goes.forEach((go, i) => {
+    if (kinds[i] !== 'unsearched' || go.terminal) return;
+    const time = go.clock !== null ? ` with ${go.clock} ms` : '';
+    if (go.clock === null || go.clock >= plenty[go.kind])
+      throw ours(`${go.what}: the move was played unsearched (the debug log) after a go ${go.kind}${time}`);
+    shortUnsearched.push(`${go.kind}${time}`);
+  });
+}
+if (status === 0) {
+  try {
+    checkSearches();
+  } catch (error) {
+    if (!(error instanceof Fault)) throw error;
+    console.log(`FAIL (the engine): ${error.message}`);
+    status = 1;
+  }
+}
+
 if (status === 0 && spoilt.length) status = SKIP;
 const plies = played.map((g) => g.plies);
 const endings = {};
@@ -807,8 +868,9 @@ log(
     `refused lists ${figures.refusals}; clock moves ${figures.thinkMs.length}, longest ${maxThought} ms, ${over} over half the clock; ` +
     `movetime mean ${figures.movetime.length ? Math.round(figures.movetime.reduce((a, [t]) => a + t, 0) / figures.movetime.length) : '-'} ms ` +
     `for a mean ${figures.movetime.length ? Math.round(figures.movetime.reduce((a, [, m]) => a + m, 0) / figures.movetime.length) : '-'} ms asked; ` +
-    `unsearched clock moves in games from a FEN ${figures.unsearchedClockMoves}; engine processes ${sessions}`,
+    `moves (debug log) ${Object.entries(chosen).map(([k, v]) => `${v} ${k}`).join(', ') || 'not read'}; engine processes ${sessions}`,
 );
+if (shortUnsearched.length) log(`unsearched after a short go: ${shortUnsearched.join(', ')}`);
 if (spoilt.length) log(`SKIPPED: ${spoilt.join(', ')} spoilt by the others in all ${ATTEMPTS} attempts`);
 writeFileSync(join(OUT, 'summary.txt'), report.join('\n') + '\n');
 process.exit(status);
