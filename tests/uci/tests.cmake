@@ -39,3 +39,18 @@ if(NOT VORNKEL_SANITIZE)
                                                      SKIP_RETURN_CODE 77)
 endif()
 set_tests_properties(uci.node_uci_games PROPERTIES LABELS uci TIMEOUT 900 SKIP_RETURN_CODE 77)
+
+# The fault finders themselves: stand-ins in the engine's place that play an
+# illegal move, crash, fall silent or answer late must be found as the
+# engine's faults, and a misbehaving stockfish (for node-uci) or polyglot
+# (for scripts/match --engine-uci) as theirs, retried.
+add_test(NAME uci.node_uci_faults
+         COMMAND bash ${UCI_TEST_DIR}/node_uci_faults.sh ${CMAKE_BINARY_DIR}/engine/VornkelEngine
+                 ${UCI_KEEP_DIR}/node-uci-faults)
+set_tests_properties(uci.node_uci_faults PROPERTIES LABELS uci TIMEOUT 900 SKIP_RETURN_CODE 77)
+if(NOT VORNKEL_SANITIZE)
+  add_test(NAME uci.engine_uci_endings
+           COMMAND bash ${UCI_TEST_DIR}/engine_uci_endings.sh ${PROJECT_SOURCE_DIR}/scripts/match
+                   ${CMAKE_BINARY_DIR}/engine ${UCI_KEEP_DIR}/engine-uci-endings)
+  set_tests_properties(uci.engine_uci_endings PROPERTIES LABELS uci TIMEOUT 1200 SKIP_RETURN_CODE 77)
+endif()

@@ -6,7 +6,7 @@
 //   node tests/uci/uci-games.mjs --engine PROGRAM [--out DIR] [--games N]
 //        [--seed S] [--max-plies N] [--opponents random,stockfish]
 //        [--stockfish PROGRAM] [--cases all|none] [--name NAME]
-//        [--start-timeout SECONDS] [--attempts N]
+//        [--clock BASE[+INC][/MOVES]] [--start-timeout SECONDS] [--attempts N]
 //
 // PROGRAM is started by node-uci with no argument (a wrapper script for
 // anything else, e.g. `wine VornkelEngine.exe`), in DIR/engine, its working
@@ -22,7 +22,9 @@
 // during the search). The other side's moves are seeded random legal moves
 // (en passant and every promotion included) or Debian's stockfish at depth
 // 1 to 3, through node-uci too. Every game goes to its end or to N plies
-// (default 80). Each bestmove must be legal in the position sent,
+// (default 80). The games' clocks come from a table (60 s + 1 s, 10 s +
+// 0.1 s, 20 s per 20 moves, 5 s), or --clock gives one for all, in ms
+// (2000+20: 2 s and 20 ms a move; 20000/20: 20 s per 20 moves). Each bestmove must be legal in the position sent,
 // "bestmove 0000" only where chess.js sees mate or stalemate (and then
 // with an "info string" saying which), within the engine's clock; every
 // "info" line must be "info string ..." or carry depth, score, nodes, time
@@ -55,7 +57,8 @@ function usage(message) {
   console.error(
     'usage: node tests/uci/uci-games.mjs --engine PROGRAM [--out DIR] [--games N] [--seed S]\n' +
       '       [--max-plies N] [--opponents random,stockfish] [--stockfish PROGRAM]\n' +
-      '       [--cases all|none] [--name NAME] [--start-timeout SECONDS] [--attempts N]',
+      '       [--cases all|none] [--name NAME] [--clock BASE[+INC][/MOVES]]\n' +
+      '       [--start-timeout SECONDS] [--attempts N]',
   );
   process.exit(2);
 }
@@ -75,6 +78,7 @@ try {
       name: { type: 'string', default: 'VornkelEngine' },
       'start-timeout': { type: 'string', default: '30' },
       attempts: { type: 'string', default: '3' },
+      clock: { type: 'string' },
     },
   }));
 } catch (error) {
@@ -95,6 +99,12 @@ const OPPONENTS = options.opponents.split(',').filter(Boolean);
 for (const kind of OPPONENTS)
   if (kind !== 'random' && kind !== 'stockfish') usage(`unknown opponent ${kind}`);
 if (!['all', 'none'].includes(options.cases)) usage('--cases is all or none');
+let CLOCK = null;
+if (options.clock !== undefined) {
+  const m = /^(\d+)(?:\+(\d+))?(?:\/(\d+))?$/.exec(options.clock);
+  if (!m || Number(m[1]) === 0) usage('--clock is BASE[+INC][/MOVES] in ms, e.g. 2000+20 or 20000/20');
+  CLOCK = { base: Number(m[1]), inc: Number(m[2] ?? 0), period: Number(m[3] ?? 0) };
+}
 const ENGINE = resolve(options.engine);
 if (!existsSync(ENGINE)) {
   console.log(`SKIPPED: no engine program ${ENGINE}`);
@@ -624,7 +634,7 @@ function gamePlan(number) {
     number,
     opponent: OPPONENTS[(number - 1) % OPPONENTS.length],
     engineColour: Math.floor((number - 1) / OPPONENTS.length) % 2 === 0 ? 'w' : 'b',
-    clock: CLOCKS[(number - 1) % CLOCKS.length],
+    clock: CLOCK ?? CLOCKS[(number - 1) % CLOCKS.length],
     start: STARTS[(number - 1) % STARTS.length],
     seed: SEED * 1000 + number,
   };
