@@ -573,7 +573,8 @@ async function playCases(engine, log) {
         const answer = judgeAnswer(game, linesSince(engine, since), name, best);
         count(figures.goes, 'case');
         const stopped = applied.length < moves.length ? ` (stopped before ${moves[applied.length]})` : '';
-        log(`case ${name}: ${start === 'startpos' ? 'startpos' : 'fen'} ${applied.join(' ')}${stopped} -> ${answer.move ? coordinate(answer.move) : '0000'}`);
+        const sent = `${start === 'startpos' ? 'startpos' : 'fen'}${applied.length ? ` moves ${applied.join(' ')}` : ''}`;
+        log(`case ${name}: ${sent}${stopped} -> ${answer.move ? coordinate(answer.move) : '0000'}`);
       }
     }
   }
