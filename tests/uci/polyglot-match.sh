@@ -11,7 +11,8 @@
 # TC is scripts/match's --tc (default 40/20s: every share under a second).
 # OPPONENT is fairymax (default; phalanx plays instead when fairymax gives no
 # clean game), phalanx, or any command scripts/match takes. The games and
-# the summary are in OUT/match-NAME/.
+# the summary are in OUT/match-NAME/. UCI_MATCH_WORKERS games are played at
+# once (default 4).
 # Exit status: 0 every game legal and clean; 1 a fault of VornkelEngine; 77
 # (skipped) a program is missing, or the opponents and polyglot spoilt games
 # in every replay (theirs, not ours).
@@ -72,8 +73,10 @@ case $chosen in
   *) opponents=("$(basename "${chosen%% *}")|$chosen") ;;
 esac
 
-# Four games at a time at most: each runs xboard, polyglot and two engines.
-workers=$((games < 4 ? games : 4))
+# Four games at a time at most (UCI_MATCH_WORKERS, when set): each runs
+# xboard, polyglot and two engines.
+workers=${UCI_MATCH_WORKERS:-4}
+((games >= workers)) || workers=$games
 for entry in "${opponents[@]}"; do
   name=${entry%%|*} command=${entry#*|}
   folder=$out/match-$name

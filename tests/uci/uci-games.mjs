@@ -408,9 +408,10 @@ async function goWithClocks(engine, clocks, what) {
 }
 
 // go with the clocks and an "isready" right behind it, read while the engine
-// searches: readyok must come, before or after the bestmove. Written
-// through the client's process handle, as node-uci's go() would mistake a
-// readyok after the bestmove for the end of neither.
+// searches: readyok must come, before or after the bestmove. Written and
+// read through the client's process handle: node-uci's go() looks for the
+// bestmove in the last line of each piece of output only, and would miss
+// one with a readyok right behind it.
 async function goWithClocksAndIsready(engine, clocks, what) {
   noteGo(engine, what, 'clocks', clocks);
   const since = engine.mark();
