@@ -466,11 +466,12 @@ async function goPonder(engine, clocks, what) {
 }
 
 // Every go sent, in order, to be matched with the moves of the engine's
-// debug log: { what, kind, clock (the engine's own, for clocks), terminal }.
+// debug log: { what, kind, clock (the engine's own, for clocks), terminal,
+// onlyMove (a single legal move, which the engine may play unsearched) }.
 const goes = [];
 function noteGo(engine, what, kind, clocks) {
   const clock = clocks ? (engine.colour === 'b' ? clocks.btime : clocks.wtime) : null;
-  goes.push({ what, kind, clock, terminal: engine.terminal });
+  goes.push({ what, kind, clock, terminal: engine.terminal, onlyMove: engine.onlyMove });
 }
 
 function linesSince(engine, since) {
@@ -552,6 +553,7 @@ async function sendPosition(engine, start, moves, what) {
   const { game, applied } = play(start === 'startpos' ? null : start, moves);
   engine.colour = game.turn();
   engine.terminal = terminal(game);
+  engine.onlyMove = game.moves().length === 1;
   const refused = engine.said(since, /^info string /);
   if (applied.length < moves.length) {
     if (!refused.length)
@@ -847,7 +849,7 @@ function checkSearches() {
   }
   const plenty = { clocks: 10000, movetime: 300 };
   goes.forEach((go, i) => {
-    if (kinds[i] !== 'unsearched' || go.terminal) return;
+    if (kinds[i] !== 'unsearched' || go.terminal || go.onlyMove) return;
     const time = go.clock !== null ? ` with ${go.clock} ms` : '';
     if (go.clock === null || go.clock >= plenty[go.kind])
       throw ours(`${go.what}: the move was played unsearched (the debug log) after a go ${go.kind}${time}`);
