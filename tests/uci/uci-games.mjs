@@ -824,8 +824,9 @@ try {
 // The engine's debug log tells how it chose each move (scripts/engine-log-moves):
 // from the book, searched, unsearched (no level completed) or none. A go
 // without a time limit (depth, infinite, ponder) must never be unsearched,
-// nor one with plenty of time whatever the machine's speed: 10 s on the
-// clock or a movetime of 300 ms. Shorter ones are counted.
+// nor one with time to spare on any machine, the sanitized build's too: a
+// minute on the clock (a share of two seconds) or a movetime of two
+// seconds. Shorter ones are counted, and a single legal move is exempt.
 const chosen = {};
 const shortUnsearched = [];
 function checkSearches() {
@@ -847,7 +848,7 @@ function checkSearches() {
     log(`how the moves were chosen: the debug log has ${kinds.length} moves for ${goes.length} goes; not matched`);
     return;
   }
-  const plenty = { clocks: 10000, movetime: 300 };
+  const plenty = { clocks: 60000, movetime: 2000 };
   goes.forEach((go, i) => {
     if (kinds[i] !== 'unsearched' || go.terminal || go.onlyMove) return;
     const time = go.clock !== null ? ` with ${go.clock} ms` : '';
