@@ -35,10 +35,11 @@ frontend_cleanup() {
   [ -z "$xvfb_group" ] || end_group "$xvfb_group"
 }
 
-# Starts a virtual X server in a group of its own; sets DISPLAY.
+# Starts a virtual X server in a group of its own, its screen $1 (default
+# 800x600x24); sets DISPLAY.
 start_xvfb() {
-  local display_file=$work/display
-  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$display_file" \
+  local display_file=$work/display screen=${1:-800x600x24}
+  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$display_file" \
     >"$work/xvfb.log" 2>&1 </dev/null &
   xvfb_group=$!
   local _
