@@ -278,14 +278,19 @@ function checkScidWindow(text) {
   const depth = /Depth:\s*(\d+)/.exec(text);
   if (!depth) return /Nodes|Score|Time/.test(text) ? null : 'unreadable';
   const shown = Number(depth[1]);
-  const line = last.lines.find((candidate) => candidate.depth === shown);
+  // scid shows the score in pawns for White, the engine's for the side to
+  // move; a mate's score it shows as a number of pawns too.
+  const score = /Score:\s*([+-]?\d+\.\d\d)/.exec(text);
+  const forWhite = (line) => (last.fen.split(' ')[1] === 'b' ? -line.score : line.score) / 100;
+  const line = last.lines.find((candidate) => candidate.depth === shown &&
+    (!score || Math.abs(Number(score[1]) - forWhite(candidate)) < 0.006));
   if (!line) return null;
   // The PV as scid shows it: SAN, whatever the engine sent.
   const san = new Chess(last.fen);
   play(san, line.move);
   const move = san.history()[0].replace(/[+#]$/, '');
-  if (!text.includes(move)) return null;
-  return `the pane shows depth ${shown} and ${move} for the line "${line.depth} ${line.score} ${line.time} ` +
+  if (!text.includes(move) && !text.includes(line.move)) return null;
+  return `the pane shows depth ${shown}${score ? `, score ${score[1]}` : ''} and ${move} for the line "${line.depth} ${line.score} ${line.time} ` +
     `${line.nodes} ${line.pv}"`;
 }
 

@@ -31,7 +31,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 engine_dir=$(cd "${1:?usage: xboard-analysis.sh ENGINE_DIR [KEEP_DIR]}" && pwd)
 keep=${2:-}
-attempts=3
+attempts=${ATTEMPTS:-3}
 # A position is searched in tens of milliseconds; this is generous.
 LINE_SECONDS=${LINE_SECONDS:-20}
 # xboard passes a key on to the engine at once, or not at all.
@@ -219,6 +219,8 @@ attempt() {
   mkdir -p "$folder"
   why=""
   run_session "$folder" || status=$?
+  # What the screen showed when the session stopped short.
+  ((status == 0)) || take_screenshot "$folder/stopped.png"
   end_group "$xboard_group"
   wait "$xboard_group" 2>/dev/null || true
   if crashed "$folder/engine.exit"; then
