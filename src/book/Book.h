@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "board/ChessBoard.h"
 #include "book/BookTables.h"
@@ -50,6 +52,12 @@ public:
   // frees, or null when the book has nothing for the position. Ends the
   // process with status 1 when a key file is missing.
   char* getNextMove(ChessBoard board, uint8_t colour);
+  // Every move the book has for `colour` in `board`, in SAN, as the lookup
+  // finds them (only those the position allows).
+  std::vector<std::string> candidateMoves(ChessBoard board, uint8_t colour);
+  // Whether both key files can be read: without them a lookup ends the
+  // process.
+  bool keysPresent();
 };
 
 namespace book {

@@ -8,6 +8,7 @@
 #include "book/Book.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
+#include "protocol/Frontend.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr const char* MISSING_KEYS = "Missing obliged file(s) RANDOM1.BIN and/or
 // front end (which shows it to the user) and on standard error, then stop.
 [[noreturn]] void stopForMissingKeys() {
   debugLog("%s", MISSING_KEYS);
-  std::printf("tellusererror %s\n", MISSING_KEYS);
+  frontend->tellUserError(MISSING_KEYS);
   std::fflush(stdout);
   std::fprintf(stderr, "%s\n", MISSING_KEYS);
   platform::endProcess(1);
@@ -131,6 +132,34 @@ char* sanOfBookMove(const ChessBoard& board, uint8_t colour, int from, int to, u
 }
 
 } // namespace book
+
+bool Book::keysPresent() {
+  INITIALIZE();
+  return status == 0;
+}
+
+std::vector<std::string> Book::candidateMoves(ChessBoard board, uint8_t colour) {
+  std::vector<std::string> moves;
+  INITIALIZE();
+  if (status != 0) return moves;
+  char letters[64];
+  fillLetterBoard(board, letters);
+  writePositionText(letters, colour, positionText);
+  FIND_OPENING();
+  for (int i = 0; i < candidateCount; ++i) {
+    const char from[] = {candidateFromFile[i], candidateFromRank[i], '\0'};
+    const char to[] = {candidateToFile[i], candidateToRank[i], '\0'};
+    const int origin = book::squareOfText(from), target = book::squareOfText(to);
+    if (origin < 0 || target < 0) continue;
+    const uint8_t kind = kindOfLetter(letters, origin);
+    if (kind == NO_PIECE || !(board.board(colour, kind) & board_detail::bit(origin))) continue;
+    if (!book::isPlayableBookMove(board, colour, origin, target, kind)) continue;
+    char* san = book::sanOfBookMove(board, colour, origin, target, kind);
+    if (san != nullptr) moves.push_back(san);
+    std::free(san);
+  }
+  return moves;
+}
 
 char* Book::getNextMove(ChessBoard board, uint8_t colour) {
   INITIALIZE();

@@ -49,6 +49,7 @@ public:
   int64_t incrementMs = 0;                 // "level": added to the clock after each move
   int64_t fixedMoveMs = 0;                 // "st": the time of every move, 0 none
   int32_t depthLimit = 0;                  // "sd": the last level searched, 0 none
+  int32_t movesToGoGiven = 0;              // UCI's movestogo for this move, 0 none
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
 

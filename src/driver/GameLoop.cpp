@@ -8,27 +8,32 @@
 #include "book/Book.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
-#include "protocol/Xboard.h"
+#include "protocol/Frontend.h"
 #include "search/Mind.h"
 
 namespace {
 
 // The wait applies the moves it reads; the move that ended it needs nothing
 // more here.
-void takeFirstInstruction() { std::free(xboard.getFirstMove()); }
+void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
+
+} // namespace
 
 // Named after the engine's colour. Without a log (a read-only folder) the
-// engine plays on and every log line is dropped.
+// engine plays on and every log line is dropped. An analysis in the first
+// wait may have opened it already: it stays open then.
 void openDebugLog() {
   const char* colour = joc.gameColor != 0 ? "WHITE" : "BLACK";
   const std::string name = std::string("VornkelDebugFile_") + colour + ".txt";
-  debug_file = std::fopen(name.c_str(), "w");
+  if (debug_file == nullptr) debug_file = std::fopen(name.c_str(), "w");
   if (debug_file != nullptr) std::setvbuf(debug_file, nullptr, _IONBF, 0);
   debugLog("VornkelEngine is playing %s\n", colour);
 }
 
+namespace {
+
 void sendEngineMove(char* san) {
-  xboard.sendMoveToXboard(san);
+  frontend->sendMove(san);
   std::free(san);
 }
 
@@ -36,7 +41,7 @@ void sendEngineMove(char* san) {
 // logged under `heading`; a "go" ends it with nothing to log.
 void takeOpponentReply(const char* heading) {
   debugLog("Obtinem mutarea adversarului...\n");
-  char* san = xboard.getMoveFromXboard();
+  char* san = frontend->waitForNextTurn();
   if (san == nullptr) return;
   debugLog("%s%s\n", heading, san);
   joc.currentBoard.printBoard();

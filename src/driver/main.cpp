@@ -7,14 +7,16 @@
 #include "driver/Game.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "protocol/Xboard.h"
+#include "driver/Services.h"
+#include "protocol/Frontend.h"
 
 int main(int argc, char** argv) {
   // Front ends send interrupts to engines; this one plays on through them.
   std::signal(SIGINT, SIG_IGN);
   platform::setProgramPath(argc > 0 ? argv[0] : nullptr);
   platform::seedRandom(static_cast<unsigned>(std::time(nullptr)));
-  xboard.initialize();
+  engineServices = &gameServices();
+  startSession(); // XBoard, or UCI when the first line says "uci"
   joc.play();
   return 0;
 }

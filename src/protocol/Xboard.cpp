@@ -68,7 +68,9 @@
 #include <cstring>
 #include <string>
 
+#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
+#include "board/MoveRules.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -102,6 +104,11 @@ const Command COMMANDS[] = {
     {"remove\n", true, true, &Xboard::removeCommandXboardToEngine},
     {"post\n", true, true, &Xboard::postCommandXboardToEngine},
     {"nopost\n", true, true, &Xboard::nopostCommandXboardToEngine},
+    {"analyze\n", true, true, &Xboard::analyzeCommandXboardToEngine},
+    {"exit\n", true, true, &Xboard::exitCommandXboardToEngine},
+    {".\n", true, true, &Xboard::statCommandXboardToEngine},
+    {"hint\n", true, true, &Xboard::hintCommandXboardToEngine},
+    {"bk\n", true, true, &Xboard::bkCommandXboardToEngine},
 };
 
 // Commands named by their first word, with what follows it; obeyed in both
@@ -138,6 +145,25 @@ bool sanRejected = false;
 // The first line of a version-1 session, read by the handshake and obeyed
 // by the first wait.
 std::string pendingLine;
+// Analysis ("analyze" to "exit"): the position is searched whenever it
+// changes, and its moves are never answered.
+bool analysing = false;
+bool analysisDue = false;
+AnalysisSummary lastAnalysis;
+
+bool movesInCoordinates() { return !versionTwo || sanRejected; }
+
+bool hasLegalMove(const ChessBoard& board, uint8_t colour, int enPassant) {
+  bool any = false;
+  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard&) {
+    any = true;
+    return false;
+  });
+  if (any) return true;
+  char* capture = legalEnPassantCapture(board, colour, enPassant);
+  std::free(capture);
+  return capture != nullptr;
+}
 
 void turnCrLfIntoLf(char* line) {
   const size_t length = std::strlen(line);
@@ -256,7 +282,8 @@ char* handleMove(Xboard& adapter, char* move) {
   if (!joc.playReceivedMove(move)) {
     adapter.illegalMoveEngineToXboard(move);
     debugLog("Mutare ilegala refuzata:%s\n", move);
-  } else if (joc.forceMode || joc.gameOver) {
+  } else if (joc.forceMode || joc.gameOver || analysing) {
+    analysisDue = analysing;
     debugLog("Mutare fara raspuns (force):%s\n", move);
   } else {
     joc.gameColor = joc.sideToMove; // the engine plays the side now on move
@@ -343,6 +370,13 @@ char* handleLine(Xboard& adapter, char* line, Wait wait) {
   return nullptr;
 }
 
+// While analysing, a position that changed is searched again.
+void analyseWhenDue() {
+  if (!analysing || !analysisDue || engineServices == nullptr) return;
+  analysisDue = false;
+  lastAnalysis = engineServices->analyse();
+}
+
 // Obeys the first line of a version-1 session, which the handshake read.
 char* handlePendingLine(Xboard& adapter, Wait wait) {
   if (pendingLine.empty()) return nullptr;
@@ -363,10 +397,12 @@ char* waitForEngineTurn(Xboard& adapter, Wait wait) {
   goReceived = false;
   if (char* move = handlePendingLine(adapter, wait)) return move;
   if (goReceived) return nullptr;
+  analyseWhenDue();
   for (;;) {
     readLineOrExit(line, COMMAND_LINE_SIZE);
     char* move = handleLine(adapter, line, wait);
     if (move != nullptr || goReceived) return move;
+    analyseWhenDue();
   }
 }
 
@@ -380,14 +416,21 @@ int Xboard::initialize() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+  char line[HANDSHAKE_LINE_SIZE];
+  readLineOrExit(line, HANDSHAKE_LINE_SIZE);
+  return initialize(line);
+}
+
+int Xboard::initialize(const char* firstLine) {
   // A new session: nothing of an earlier one (in-process tests run many).
-  versionTwo = sanRejected = false;
+  versionTwo = sanRejected = analysing = analysisDue = false;
   pendingLine.clear();
   lastPieceEnded = true;
   char line[HANDSHAKE_LINE_SIZE];
+  std::snprintf(line, sizeof line, "%s", firstLine);
   bool xboardSeen = false;
-  for (;;) {
-    readLineOrExit(line, HANDSHAKE_LINE_SIZE);
+  for (bool first = true;; first = false) {
+    if (!first) readLineOrExit(line, HANDSHAKE_LINE_SIZE);
     if (isProtoverLine(line)) {
       protoverCommandXboardToEngine(line);
       return 1;
@@ -401,10 +444,10 @@ int Xboard::initialize() {
 }
 
 // The engine plays one game per process, so it asks the front end for a
-// fresh process for every game (reuse=0). It has no analysis mode.
+// fresh process for every game (reuse=0). It analyses (analyze=1).
 void Xboard::initializeFeatures() {
   giveCommandToXboard("feature myname=\"VornkelEngine\" san=1 usermove=1\n");
-  giveCommandToXboard("feature reuse=0 ping=1 setboard=1 analyze=0\n");
+  giveCommandToXboard("feature reuse=0 ping=1 setboard=1 analyze=1\n");
   giveCommandToXboard("feature done=1\n");
 }
 
@@ -438,23 +481,120 @@ void Xboard::resignEngineToXboard() {
 
 void Xboard::stalemateEngineToXboard() { giveCommandToXboard("1/2-1/2 {Stalemate}\n"); }
 
-void Xboard::newCommandXboardToEngine(char*) { joc.newGame(); }
+// --- the engine's side of the front end ----------------------------------------
+
+char* Xboard::waitForFirstTurn() { return getFirstMove(); }
+
+char* Xboard::waitForNextTurn() { return getMoveFromXboard(); }
+
+// The move, and the game's end when the move ends it: front ends that leave
+// the rules to their engines (eboard) learn of the result only so.
+void Xboard::sendMove(const char* san) {
+  sendMoveToXboard(san);
+  const uint8_t side = joc.sideToMove;
+  if (hasLegalMove(joc.currentBoard, side, joc.enPassant)) return;
+  const ChessBoard& b = joc.currentBoard;
+  if (b.isCheck(side, b.kingSquare(side)) != 0)
+    giveCommandToXboard(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
+  else
+    giveCommandToXboard("1/2-1/2 {Stalemate}\n");
+  debugLog("Partida s-a terminat dupa mutarea noastra.\n");
+  joc.gameOver = true;
+}
+
+void Xboard::resign() { resignEngineToXboard(); }
+
+void Xboard::claimStalemate() { stalemateEngineToXboard(); }
+
+// A thinking line while the front end asked for them, and always in
+// analysis; the score as xboard reads it, a mate as 100000 + N moves.
+void Xboard::reportLevel(const LevelReport& report) {
+  if (!joc.showThinking && !analysing) return;
+  constexpr int32_t MATE_SHOWN = 100000;
+  int32_t score = report.score;
+  if (report.mateMoves > 0) score = MATE_SHOWN + report.mateMoves;
+  if (report.mateMoves < 0) score = -MATE_SHOWN + report.mateMoves;
+  const std::string& move = movesInCoordinates() ? report.coordinates : report.san;
+  thinkingEngineToXboard(report.level, score, report.elapsedMs / 10, report.nodes, move.c_str());
+}
+
+void Xboard::tellUserError(const char* text) {
+  const std::string line = std::string("tellusererror ") + text + "\n";
+  giveCommandToXboard(line.c_str());
+}
+
+// --- analysis, hints and the book ------------------------------------------------
+
+void Xboard::analyzeCommandXboardToEngine(char*) {
+  analysing = analysisDue = true;
+  debugLog("Analiza (analyze)\n");
+}
+
+void Xboard::exitCommandXboardToEngine(char*) {
+  if (analysing) debugLog("Sfarsitul analizei (exit)\n");
+  analysing = analysisDue = false;
+}
+
+// "stat01: TIME NODES DEPTH MOVESLEFT TOTALMOVES" of the last analysis: the
+// search is over when the line is asked for, so no move is left.
+void Xboard::statCommandXboardToEngine(char*) {
+  if (!analysing) return;
+  char line[120];
+  std::snprintf(line, sizeof line, "stat01: %lld %lld %d 0 %d\n",
+                static_cast<long long>(lastAnalysis.elapsedMs / 10),
+                static_cast<long long>(lastAnalysis.nodes), lastAnalysis.level,
+                lastAnalysis.rootMoves);
+  giveCommandToXboard(line);
+}
+
+// The side on move's move as the engine sees it.
+void Xboard::hintCommandXboardToEngine(char*) {
+  if (analysing || engineServices == nullptr) return;
+  char* san = engineServices->hint();
+  if (san == nullptr) return;
+  std::string move = san;
+  if (movesInCoordinates()) {
+    const std::string coordinates = coordinatesOfSan(joc.currentBoard, joc.sideToMove, san);
+    if (!coordinates.empty()) move = coordinates;
+  }
+  std::free(san);
+  giveCommandToXboard(("Hint: " + move + "\n").c_str());
+}
+
+// The book's moves for the position, a line each, then a blank line.
+void Xboard::bkCommandXboardToEngine(char*) {
+  if (engineServices == nullptr) return;
+  const std::vector<std::string> moves = engineServices->bookMoves();
+  if (moves.empty()) giveCommandToXboard(" no book move for this position\n");
+  for (const std::string& move : moves) giveCommandToXboard(("  " + move + "\n").c_str());
+  giveCommandToXboard("\n");
+}
+
+void Xboard::newCommandXboardToEngine(char*) {
+  joc.newGame();
+  analysisDue = analysing;
+}
 
 void Xboard::forceCommandXboardToEngine(char*) { joc.forceMode = true; }
 
 void Xboard::goCommandXboardToEngine(char*) {
   if (joc.gameOver) return;
+  analysing = analysisDue = false;
   joc.forceMode = false;
   joc.gameColor = joc.sideToMove;
   goReceived = true;
 }
 
 void Xboard::undoCommandXboardToEngine(char*) {
-  if (joc.takeBack(1)) debugLog("Mutare luata inapoi (undo)\n");
+  if (!joc.takeBack(1)) return;
+  debugLog("Mutare luata inapoi (undo)\n");
+  analysisDue = analysing;
 }
 
 void Xboard::removeCommandXboardToEngine(char*) {
-  if (joc.takeBack(2)) debugLog("Doua mutari luate inapoi (remove)\n");
+  if (!joc.takeBack(2)) return;
+  debugLog("Doua mutari luate inapoi (remove)\n");
+  analysisDue = analysing;
 }
 
 void Xboard::postCommandXboardToEngine(char*) { joc.showThinking = true; }
@@ -465,6 +605,7 @@ void Xboard::setboardCommandXboardToEngine(char* line) {
   const std::string fen = argumentsOf(line);
   if (joc.setPosition(fen.c_str())) {
     debugLog("Pozitie noua (setboard):%s\n", fen.c_str());
+    analysisDue = analysing;
     return;
   }
   debugLog("Pozitie refuzata (setboard):%s\n", fen.c_str());

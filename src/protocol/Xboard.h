@@ -4,11 +4,15 @@
 
 #include <cstdint>
 
-class Xboard {
+#include "protocol/Frontend.h"
+
+class Xboard : public Frontend {
 public:
   Xboard();
 
   int initialize();
+  // The handshake when its first line has been read already.
+  int initialize(const char* firstLine);
   void initializeFeatures();
   int giveCommandToXboard(const char* text);
 
@@ -45,6 +49,11 @@ public:
   void rejectedCommandXboardToEngine(char* line);
   // "Error (unknown command): TEXT" for a line the engine does not know.
   void unknownCommandEngineToXboard(const char* line);
+  void analyzeCommandXboardToEngine(char* line);
+  void exitCommandXboardToEngine(char* line);
+  void statCommandXboardToEngine(char* line);
+  void hintCommandXboardToEngine(char* line);
+  void bkCommandXboardToEngine(char* line);
   int moveCommandXboardToEngine(char* line);
   // "Illegal move: TEXT" for a move the game refused.
   void illegalMoveEngineToXboard(char* move);
@@ -52,6 +61,15 @@ public:
   // centiseconds, nodes, the move chosen.
   void thinkingEngineToXboard(int32_t level, int32_t score, int64_t centiseconds, int64_t nodes,
                               const char* pv);
+
+  // The front end as the engine sees it (Frontend.h).
+  char* waitForFirstTurn() override;
+  char* waitForNextTurn() override;
+  void sendMove(const char* san) override;
+  void resign() override;
+  void claimStalemate() override;
+  void reportLevel(const LevelReport& report) override;
+  void tellUserError(const char* text) override;
 };
 
 extern Xboard xboard;

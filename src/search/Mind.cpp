@@ -1,9 +1,18 @@
 // The move chooser's search entry: from the clock to a time budget, then one
-// tree searched and freed for the move.
+// tree searched and freed for the move. It is the one part of the search
+// that reads the game and talks to the front end: the tree below it is
+// given a position, a colour, a budget and a listener.
 #include "search/Mind.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "board/Fen.h"
+#include "board/MoveNotation.h"
+#include "board/MoveRules.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
+#include "protocol/Frontend.h"
 #include "search/MoveTree.h"
 #include "search/TimeBudget.h"
 
@@ -12,6 +21,56 @@ Mind mind;
 Mind::Mind() {}
 
 Mind::~Mind() {}
+
+namespace {
+
+// Each completed level goes to the front end, which shows it when it wants
+// thinking lines (or always, as UCI and analysis do).
+class FrontendListener : public LevelListener {
+public:
+  AnalysisSummary summary;
+
+  void levelCompleted(const ChessBoard& root, uint8_t colour, const mnod& chosen, int32_t level,
+                      int32_t score, int32_t mateMoves, int64_t elapsedMs,
+                      int64_t nodes) override {
+    char* san = root.getSANofMove(colour, chosen.from, chosen.to, chosen.piece);
+    LevelReport report{level, score, mateMoves, elapsedMs, nodes, san != nullptr ? san : "", ""};
+    std::free(san);
+    report.coordinates = coordinatesOfSan(root, colour, report.san.c_str());
+    summary.elapsedMs = elapsedMs;
+    summary.nodes = nodes;
+    summary.level = level;
+    frontend->reportLevel(report);
+  }
+};
+
+// No legal move in the tree. The tree knows no en passant: when that capture
+// is the only move, it is played rather than conceding a game that goes on.
+// Otherwise the engine resigns when its king is attacked and claims the draw
+// when it is not; the game is over then, no engine move until a new game.
+char* answerWithoutMove(int32_t noMove) {
+  if (char* capture = legalEnPassantCapture(joc.currentBoard, joc.gameColor, joc.enPassant)) {
+    debugLog("Singura mutare legala este en passant: %s\n", capture);
+    return capture;
+  }
+  if (noMove == MoveTree::ROOT_CHECKMATED) {
+    frontend->resign();
+    debugLog("Am primit sah mat.\n");
+  } else {
+    frontend->claimStalemate();
+    debugLog("Am primit draw. Nu putem muta.\n");
+  }
+  joc.gameOver = true;
+  return nullptr;
+}
+
+void freeTree(MoveTree& tree) {
+  debugLog("Returner San\n");
+  if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
+  debugLog("Tree Disposed\n");
+}
+
+} // namespace
 
 char* Mind::getSanNegaMax() {
   using namespace time_budget;
@@ -27,10 +86,29 @@ char* Mind::getSanNegaMax() {
   tree.finalLevel = plan.finalLevel;
   debugLog("Returning San\n");
   // 3. The search, a little short of the share.
-  char* san = tree.IterativeDeepening(plan.budgetMs);
+  FrontendListener listener;
+  char* san = tree.IterativeDeepening(joc.currentBoard, joc.gameColor, plan.budgetMs, &listener);
+  if (san == nullptr && tree.noMove != 0) san = answerWithoutMove(tree.noMove);
   // 4. Free the tree as a whole and hand the move over.
-  debugLog("Returner San\n");
-  if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
-  debugLog("Tree Disposed\n");
+  freeTree(tree);
+  return san;
+}
+
+AnalysisSummary Mind::analyse(const ChessBoard& board, uint8_t colour) {
+  debugLog("Analiza pozitiei %s\n", toFen(board, colour).c_str());
+  MoveTree tree;
+  FrontendListener listener;
+  char* san = tree.IterativeDeepening(board, colour, time_budget::NO_LIMIT_MS, &listener);
+  listener.summary.rootMoves = tree.getTree() != nullptr ? tree.getTree()->childCount : 0;
+  debugLog("Analiza s-a incheiat: %s\n", san != nullptr ? san : "(nicio mutare)");
+  std::free(san);
+  freeTree(tree);
+  return listener.summary;
+}
+
+char* Mind::searchQuietly(const ChessBoard& board, uint8_t colour) {
+  MoveTree tree;
+  char* san = tree.IterativeDeepening(board, colour, time_budget::NO_LIMIT_MS);
+  freeTree(tree);
   return san;
 }

@@ -3,6 +3,11 @@
 // move pickers that the game loop does not use.
 #pragma once
 
+#include <cstdint>
+
+#include "board/ChessBoard.h"
+#include "protocol/Frontend.h"
+
 // Piece kinds the random mover draws from, and their number.
 extern unsigned char pieseImplementate[];
 extern int nrPieseImplementate;
@@ -15,6 +20,12 @@ public:
   // The engine's move for joc.currentBoard and joc.gameColor, as a heap SAN
   // text the caller frees; null when the engine had no legal move.
   char* getSanNegaMax();
+  // Both levels on `board` for `colour` without a time limit, each level
+  // reported to the front end; nothing is played.
+  AnalysisSummary analyse(const ChessBoard& board, uint8_t colour);
+  // The move a search without a time limit chooses, told to nobody: a heap
+  // SAN text, or null without a legal move.
+  char* searchQuietly(const ChessBoard& board, uint8_t colour);
 
   // Search-free pickers on joc's position for joc's colour. Each writes
   // [from, to] into `move` and returns the mover's kind, or 6 for none.

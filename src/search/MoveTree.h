@@ -30,6 +30,18 @@ struct mnod {
 // and a few GiB at most where pointers are 64 bits wide.
 constexpr size_t TREE_MEMORY_CAP = sizeof(void*) == 4 ? size_t(1) << 30 : size_t(3) << 30;
 
+// Told of each level that a search completes: the root's position and the
+// colour searched, the child chosen at that level, the root's score (for
+// `colour`), a mate seen (N > 0: `colour` mates in N moves; N < 0: it is
+// mated in -N; 0 none), the time since the search began and the nodes made.
+class LevelListener {
+public:
+  virtual ~LevelListener() = default;
+  virtual void levelCompleted(const ChessBoard& root, uint8_t colour, const mnod& chosen,
+                              int32_t level, int32_t score, int32_t mateMoves, int64_t elapsedMs,
+                              int64_t nodes) = 0;
+};
+
 class MoveTree {
 public:
   bool timedOut;
@@ -72,9 +84,17 @@ public:
   void Dispose(mnod* node, int32_t depth);
 
   // --- the search (Search.cpp) ---------------------------------------------
-  // Levels 4 and 5 on joc's position for joc's colour within `budget` ms:
-  // the chosen move as a heap SAN text, or null when the engine had no move.
-  char* IterativeDeepening(int64_t budget);
+  // Levels 4 and 5 on `position` for `colour` within `budget` ms, each
+  // completed level told to `listener` (when there is one): the chosen move
+  // as a heap SAN text, its squares and piece in chosenFrom, chosenTo and
+  // chosenPiece; or null when the tree has no move, noMove then saying why
+  // (ROOT_CHECKMATED or ROOT_STALEMATED).
+  char* IterativeDeepening(const ChessBoard& position, uint8_t colour, int64_t budget,
+                           LevelListener* listener = nullptr);
+  int32_t noMove = 0;
+  int32_t chosenFrom = 0, chosenTo = 0;
+  uint8_t chosenPiece = NO_PIECE;
+  int32_t lastLevel = 0; // the last level completed
   // Fail-hard negamax for `colour` to move; at the root the index of the
   // chosen child, or ROOT_CHECKMATED / ROOT_STALEMATED. Both searches carry
   // the material and square sum from a node to its children, so that no
@@ -123,11 +143,10 @@ private:
   static int32_t staticScore(const mnod* node, uint8_t colour, int32_t material);
   int64_t remainingMs(int64_t budget) const;
   bool closeLevel(int32_t level, int64_t budget);
-  int32_t shownScore(int32_t level, const mnod* chosen);
+  int32_t mateMoves(int32_t level, uint8_t colour, const mnod* chosen);
   int32_t mateLevel = 0; // the first level whose score showed a mate
-  void concedeWithoutMove(int32_t rootResult);
-  char* announceChoice(int32_t chosen);
-  void showLevel(int32_t level, int32_t chosen);
+  char* announceChoice(int32_t chosen, uint8_t colour);
+  void reportLevel(int32_t level, int32_t chosen, uint8_t colour, LevelListener* listener);
 
   mnod** allocateSlots(uint16_t count);
   void releaseSlots(mnod** slots, uint16_t count);

@@ -5,20 +5,15 @@
 #include <cstdlib>
 
 #include "board/LegalMoves.h"
-#include "board/MoveRules.h"
-#include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
-#include "protocol/Xboard.h"
 #include "search/MoveTree.h"
 #include "search/TimeBudget.h"
 
 namespace {
 constexpr int32_t CAPTURE_PLIES = 2;
 constexpr int32_t DRAW_SCORE = 0;
-// Front ends show a mate in N moves as 100000 + N, being mated as its
-// negative.
-constexpr int32_t MATE_SHOWN = 100000;
+
 using time_budget::asLoggedInt;
 } // namespace
 
@@ -150,20 +145,6 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
   return best;
 }
 
-// No legal move at the root: resign when the king is attacked, claim the
-// draw otherwise. The game is over then: the engine moves no more until a
-// new game.
-void MoveTree::concedeWithoutMove(int32_t rootResult) {
-  if (rootResult == ROOT_CHECKMATED) {
-    xboard.resignEngineToXboard();
-    debugLog("Am primit sah mat.\n");
-  } else {
-    xboard.stalemateEngineToXboard();
-    debugLog("Am primit draw. Nu putem muta.\n");
-  }
-  joc.gameOver = true;
-}
-
 // The log lines that close a level, and whether the next level may start:
 // not once the budget is spent, nor once the tree has filled its memory.
 bool MoveTree::closeLevel(int32_t level, int64_t budget) {
@@ -198,34 +179,35 @@ bool isCheckmate(const ChessBoard& board, uint8_t colour) {
 }
 } // namespace
 
-// The root's score as the front end shows it. The search's bounds mean a
-// mate it has seen, within the full-width plies of the level that first saw
-// it: the engine mates on one of its own moves (at once when the chosen move
-// mates), or is mated on one of the opponent's.
-int32_t MoveTree::shownScore(int32_t level, const mnod* chosen) {
+// A mate the search has seen, in moves: the search's bounds are a mate
+// within the full-width plies of the level that first saw it; the side
+// searched mates on one of its own moves (at once when the chosen move
+// mates), or is mated on one of the opponent's. 0 for no mate.
+int32_t MoveTree::mateMoves(int32_t level, uint8_t colour, const mnod* chosen) {
   const bool mating = rootScore >= SEARCH_BOUND, mated = rootScore <= -SEARCH_BOUND;
-  if (!mating && !mated) return rootScore;
+  if (!mating && !mated) return 0;
   if (mateLevel == 0) mateLevel = level;
-  if (mated) return -(MATE_SHOWN + (mateLevel - 1) / 2);
-  const uint8_t opponent = static_cast<uint8_t>(1 - joc.gameColor);
-  return MATE_SHOWN + (isCheckmate(chosen->board, opponent) ? 1 : mateLevel / 2);
+  if (mated) return -((mateLevel - 1) / 2);
+  const uint8_t opponent = static_cast<uint8_t>(1 - colour);
+  return isCheckmate(chosen->board, opponent) ? 1 : mateLevel / 2;
 }
 
-// The front end's thinking line for a completed level, when it asked for
-// them: the move chosen at this level and the root's score.
-void MoveTree::showLevel(int32_t level, int32_t chosen) {
-  if (!joc.showThinking) return;
+// Tells the listener of a completed level: the move chosen at it and the
+// root's score.
+void MoveTree::reportLevel(int32_t level, int32_t chosen, uint8_t colour,
+                           LevelListener* listener) {
+  if (listener == nullptr) return;
   const mnod* child = root->children[chosen];
-  char* san = root->board.getSANofMove(joc.gameColor, child->from, child->to, child->piece);
-  const int64_t centiseconds = (platform::clockMs() - startClock) / 10;
-  xboard.thinkingEngineToXboard(level, shownScore(level, child), centiseconds, nodesCreated,
-                                san != nullptr ? san : "");
-  std::free(san);
+  const int32_t mate = mateMoves(level, colour, child);
+  listener->levelCompleted(root->board, colour, *child, level, rootScore, mate,
+                           platform::clockMs() - startClock, nodesCreated);
 }
 
-char* MoveTree::announceChoice(int32_t chosen) {
-  const uint8_t colour = joc.gameColor;
+char* MoveTree::announceChoice(int32_t chosen, uint8_t colour) {
   mnod* child = root->children[chosen];
+  chosenFrom = child->from;
+  chosenTo = child->to;
+  chosenPiece = child->piece;
   debugLog("S-a ales poz %d cu aux %d din nr total copii root %d si valoarea %d\n", chosen,
            lastScore, root->childCount, lastScore);
   char* san = root->board.getSANofMove(colour, child->from, child->to, child->piece);
@@ -248,13 +230,14 @@ char* firstLegalMove(const ChessBoard& board, uint8_t colour) {
 }
 } // namespace
 
-char* MoveTree::IterativeDeepening(int64_t budget) {
-  // 1. The root is a copy of the game position, searched for the engine.
-  const uint8_t colour = joc.gameColor;
+char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, int64_t budget,
+                                   LevelListener* listener) {
+  // 1. The root is a copy of the position, searched for `colour`.
+  noMove = 0;
   startClock = platform::clockMs();
   root = creareNod();
-  if (root == nullptr) return firstLegalMove(joc.currentBoard, colour);
-  root->board = joc.currentBoard;
+  if (root == nullptr) return firstLegalMove(position, colour);
+  root->board = position;
   root->parent = nullptr;
   // 2. Set once for both levels.
   timedOut = false;
@@ -267,23 +250,18 @@ char* MoveTree::IterativeDeepening(int64_t budget) {
     const int32_t r = NegaScout(root, -SEARCH_BOUND, SEARCH_BOUND, colour, level - 1, budget);
     debugLog("S-a ales pozitia %d \n", r);
     if (r == ROOT_CHECKMATED || r == ROOT_STALEMATED) {
-      // The tree knows no en passant: when that capture is the only move,
-      // it is played rather than conceding a game that goes on.
-      if (char* capture = legalEnPassantCapture(joc.currentBoard, colour, joc.enPassant)) {
-        debugLog("Singura mutare legala este en passant: %s\n", capture);
-        return capture;
-      }
-      concedeWithoutMove(r);
+      noMove = r; // the caller concedes, or plays what the tree cannot make
       return nullptr;
     }
     debugLog("S-a ales pozitia %d \n", r);
     if (!timedOut) {
       chosen = r;
-      showLevel(level, chosen);
+      lastLevel = level;
+      reportLevel(level, chosen, colour, listener);
     }
     if (!closeLevel(level, budget)) break;
   }
   // 4. The chosen child in SAN, on the position before the move.
   if (root->childCount == 0) return firstLegalMove(root->board, colour);
-  return announceChoice(chosen);
+  return announceChoice(chosen, colour);
 }

@@ -44,6 +44,7 @@ inline int64_t searchBudgetMs(int64_t timePerMove) {
 // Moves left in the game's period: the design's count for a period of
 // MOVES_PER_CONTROL moves, else from the engine's moves in this game.
 inline int64_t periodMovesToGo(const Game& game) {
+  if (game.movesToGoGiven > 0) return game.movesToGoGiven;
   if (game.periodMoves == MOVES_PER_CONTROL)
     return movesToGo(game.moveCount, game.pastFirstControl);
   if (game.periodMoves <= 0) return WHOLE_GAME_MOVES_TO_GO;
@@ -57,7 +58,7 @@ inline int64_t shareMs(const Game& game) {
   const int64_t clock = int64_t(game.engineTime) * MS_PER_CENTISECOND;
   if (game.fixedMoveMs > 0)
     return game.timeLineSeen && clock < game.fixedMoveMs ? clock : game.fixedMoveMs;
-  if (game.periodMoves == MOVES_PER_CONTROL && game.incrementMs == 0)
+  if (game.periodMoves == MOVES_PER_CONTROL && game.incrementMs == 0 && game.movesToGoGiven == 0)
     return timePerMoveMs(game.engineTime, game.moveCount, game.pastFirstControl);
   const int64_t share = clock / periodMovesToGo(game) + game.incrementMs;
   return game.incrementMs > 0 && share > clock / 2 ? clock / 2 : share;

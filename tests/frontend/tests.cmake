@@ -1,14 +1,17 @@
 # Tests with real front ends from Debian, without their windows (a virtual X
 # server): xboard matches from opening lines, from positions (setboard) and
 # with xboard's own polyglot book playing the engine's first moves, and whole
-# games in pychess with its book on and in knights. The opponents are
-# Debian's engines.
+# games in pychess with its book on and in knights, the opponents being
+# Debian's engines; and whole games in gnome-chess against the installed
+# engine, found through gnome-chess's engines.conf, the human's side clicked
+# on its board; likewise in eboard, set up by an engine bookmark in its
+# eboard.conf.
 # Included from tests/CMakeLists.txt; each test is skipped (77) when a
 # program it needs is missing, and reports a failure of xboard, pychess,
-# knights or the opponent as theirs (retried, then skipped), never as a
-# failure.
-# The clocks run in these games: the sanitized build, several times slower,
-# has none of them.
+# knights, gnome-chess or the opponent as theirs (retried, then skipped),
+# never as a failure. The clocks run in the xboard and pychess games, and
+# gnome-chess gives up on an engine that has not moved for 30 seconds: the
+# sanitized build, several times slower, has none of them.
 if(VORNKEL_SANITIZE)
   return()
 endif()
@@ -31,6 +34,22 @@ add_test(NAME frontend.pychess_game
 add_test(NAME frontend.knights_game
          COMMAND bash ${FRONTEND_TEST_DIR}/knights-game.sh ${CMAKE_BINARY_DIR}
                  ${FRONTEND_KEEP_DIR}/knights_game)
+# gnome-chess: the installed engine in its engines.conf, a game with each
+# colour against the human's side, clicked on its board; no clock.
+add_test(NAME frontend.gnomechess_game
+         COMMAND bash ${FRONTEND_TEST_DIR}/gnomechess-game.sh ${CMAKE_BINARY_DIR}
+                 ${FRONTEND_KEEP_DIR}/gnomechess_game)
+# eboard: the installed engine in an engine bookmark of its eboard.conf, a
+# game with each colour against the human's side, clicked on its board, to
+# its end or 30 moves each; no clock.
+add_test(NAME frontend.eboard_game
+         COMMAND bash ${FRONTEND_TEST_DIR}/eboard-game.sh ${CMAKE_BINARY_DIR}
+                 ${FRONTEND_KEEP_DIR}/eboard_game)
+# The referee of those sessions, on made-up ones right and wrong.
+add_test(NAME frontend.cecp_transcript_cases
+         COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/cecp-transcript-cases.mjs)
+set_tests_properties(frontend.cecp_transcript_cases PROPERTIES LABELS "frontend;referee" TIMEOUT 120)
 set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend.xboard_book
-                     frontend.pychess_game frontend.knights_game
+                     frontend.pychess_game frontend.knights_game frontend.gnomechess_game
+                     frontend.eboard_game
                      PROPERTIES LABELS frontend TIMEOUT 1800 SKIP_RETURN_CODE 77)

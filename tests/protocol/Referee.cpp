@@ -34,13 +34,18 @@ std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 } // namespace
 
 std::string refereeFault(const std::string& input, const std::string& output) {
+  return refereeFault(input, output, "transcript.mjs");
+}
+
+std::string refereeFault(const std::string& input, const std::string& output,
+                         const std::string& script) {
   std::string pattern = (fs::temp_directory_path() / "vornkel-referee-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return "cannot make a folder for the referee";
   const fs::path folder(pattern);
   writeFile(folder / "input.txt", input);
   writeFile(folder / "output.txt", output);
   const std::string command = std::string("'") + VORNKEL_NODE + "' " +
-                              quoted(fs::path(VORNKEL_REFEREE_DIR) / "transcript.mjs") +
+                              quoted(fs::path(VORNKEL_REFEREE_DIR) / script) +
                               " --input " + quoted(folder / "input.txt") + " --output " +
                               quoted(folder / "output.txt") + " > " +
                               quoted(folder / "verdict.txt") + " 2>&1";

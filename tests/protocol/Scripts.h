@@ -18,7 +18,7 @@ inline const std::string ACCEPTED =
     "accepted setboard\naccepted analyze\naccepted done\n";
 
 inline const std::string FEATURES = "feature myname=\"VornkelEngine\" san=1 usermove=1\n"
-                                    "feature reuse=0 ping=1 setboard=1 analyze=0\n"
+                                    "feature reuse=0 ping=1 setboard=1 analyze=1\n"
                                     "feature done=1\n";
 
 inline const std::string WHITE_LOG = "VornkelDebugFile_WHITE.txt";

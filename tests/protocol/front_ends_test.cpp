@@ -9,6 +9,7 @@
 // wants it and nothing else said.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "EngineRun.h"
@@ -123,7 +124,7 @@ const FrontEndCase FRONT_END_CASES[] = {
      V2_ACCEPTED +
          std::vector<std::string>{"foo",
                                   "foo bar",
-                                  "analyze",
+                                  "pause",
                                   "edit",
                                   "new",
                                   "random",
@@ -146,7 +147,7 @@ const FrontEndCase FRONT_END_CASES[] = {
      DataFiles::KeysAndBook,
      1,
      Notation::San,
-     {UNKNOWN + "foo\n" + UNKNOWN + "foo bar\n" + UNKNOWN + "analyze\n" + UNKNOWN + "edit\n"}},
+     {UNKNOWN + "foo\n" + UNKNOWN + "foo bar\n" + UNKNOWN + "pause\n" + UNKNOWN + "edit\n"}},
     // --- where the search alone would go wrong -----------------------------------
     {"OnlyMoveIsEnPassant",
      V2_ACCEPTED + std::vector<std::string>{"setboard " + EN_PASSANT_ONLY, "go"} + QUIT,
@@ -289,6 +290,65 @@ TEST_P(FrontEnd, PlaysAsTheFrontEndReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocol, FrontEnd, testing::ValuesIn(FRONT_END_CASES), CaseName());
+
+// Lines of the form the engine thinks in: LEVEL SCORE TIME NODES MOVE.
+size_t thinkingLines(const std::string& output) {
+  size_t count = 0;
+  for (const std::string& line : splitLines(output)) {
+    int level = 0;
+    long long score = 0, time = 0, nodes = 0;
+    char move[16];
+    if (std::sscanf(line.c_str(), "%d %lld %lld %lld %15s", &level, &score, &time, &nodes, move) ==
+        5)
+      ++count;
+  }
+  return count;
+}
+
+// Analysis as xboard and scid drive it: the position searched when analysis
+// starts and whenever it changes (a move, undo, setboard, new), two levels
+// each, no move played; "." gets the progress line; "exit" ends it. Out of
+// analysis, "hint" and "bk" answer for the side on move.
+TEST(Analysis, FollowsThePositionAndPlaysNothing) {
+  ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
+  const std::vector<std::string> script =
+      V2_ACCEPTED + std::vector<std::string>{"new",
+                                             "bk",
+                                             "analyze",
+                                             "e2e4",
+                                             ".",
+                                             "undo",
+                                             "setboard " + EN_PASSANT_ONLY,
+                                             "new",
+                                             "exit",
+                                             ".",
+                                             "setboard " + EN_PASSANT_ONLY,
+                                             "hint",
+                                             "bk",
+                                             "new",
+                                             "hint",
+                                             "quit"};
+  const std::string input = lines(script);
+  RunOptions options;
+  options.data = DataFiles::KeysAndBook;
+  const EngineRun run = runEngine(input, options);
+  EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
+  EXPECT_TRUE(movesSent(run.output).empty()) << run.ending();
+  // Five positions analysed: the start, after e4, the start again, the
+  // en-passant position (no line: the tree has no move there), the start
+  // once more.
+  EXPECT_EQ(thinkingLines(run.output), 8u) << run.ending();
+  EXPECT_EQ(countOf(run.output, "stat01: "), 1u) << run.ending();
+  EXPECT_NE(run.output.find("Hint: exd6\n"), std::string::npos) << run.ending();
+  EXPECT_NE(run.output.find(" no book move for this position\n\n"), std::string::npos)
+      << run.ending();
+  const std::string log = run.file(BLACK_LOG);
+  EXPECT_NE(log.find("Analiza pozitiei rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Sfarsitul analizei (exit)\n"), std::string::npos) << log;
+  EXPECT_EQ(refereeFault(input, run.output), "") << run.ending();
+}
 
 } // namespace
 } // namespace protocol_test

@@ -58,12 +58,21 @@ function fault(message) {
   process.exit(1);
 }
 
+// In analysis the engine sends thinking lines whenever the position has
+// changed, before whatever it says next.
+let analysing = false;
+function skipAnalysisLines() {
+  while (analysing && THINKING_LINE.test(answered[next] ?? '')) ++next;
+}
+
 function expectLine(text, why) {
+  skipAnalysisLines();
   if (answered[next] !== text) fault(`expected "${text}" (${why}), got "${answered[next] ?? '(nothing)'}"`);
   ++next;
 }
 
 const THINKING = /^\d+ -?\d+ \d+ \d+ \S+$/;
+const THINKING_LINE = THINKING;
 
 // --- the game as the protocol means it ---------------------------------------
 
@@ -177,11 +186,58 @@ function engineTurn() {
   if (inCoordinates !== coordinatesOut())
     fault(`the engine moved ${move[1]}, but the front end reads ${coordinatesOut() ? 'coordinates' : 'SAN'}`);
   if (!tryMove(move[1])) fault(`illegal engine move ${move[1]} in ${game.fen()}`);
+  // A move that ends the game is followed by the result.
+  if (game.isCheckmate()) {
+    expectLine(game.turn() === 'b' ? '1-0 {White mates}' : '0-1 {Black mates}', 'the mate claimed');
+    over = true;
+  } else if (game.isStalemate()) {
+    expectLine('1/2-1/2 {Stalemate}', 'the stalemate claimed');
+    over = true;
+  }
+}
+
+function expectMatching(pattern, why) {
+  skipAnalysisLines();
+  const line = answered[next];
+  if (!pattern.test(line ?? '')) fault(`expected ${why}, got "${line ?? '(nothing)'}"`);
+  ++next;
+  return line;
+}
+
+// A legal move for the side on move, tried on a copy.
+function isLegalHere(move) {
+  const before = game.fen();
+  const legal = tryMove(move);
+  if (legal) {
+    game.load(before);
+    history.pop();
+  }
+  return legal;
+}
+
+// "Hint: MOVE", legal for the side on move (none without a legal move).
+function expectLegalHint() {
+  if (game.moves().length === 0) return;
+  const move = expectMatching(/^Hint: \S+$/, 'a hint').slice('Hint: '.length);
+  if (!isLegalHere(move)) fault(`the hint ${move} is not legal in ${game.fen()}`);
+}
+
+// The book's moves, "  MOVE" each and legal, or its word that it has none,
+// then a blank line.
+function expectBookLines() {
+  skipAnalysisLines();
+  if (answered[next] === ' no book move for this position') ++next;
+  while (/^  \S+$/.test(answered[next] ?? '')) {
+    const move = answered[next].trim();
+    if (!isLegalHere(move)) fault(`the book move ${move} is not legal in ${game.fen()}`);
+    ++next;
+  }
+  expectLine('', 'the blank line after the book moves');
 }
 
 function frontEndMove(move) {
   if (!tryMove(move)) expectLine(`Illegal move: ${move}`, `${move} in ${game.fen()}`);
-  else if (!force && !over) engineTurn();
+  else if (!force && !over && !analysing) engineTurn();
 }
 
 function secondWord(line) {
@@ -205,7 +261,7 @@ function protoverVersion(line) {
 function expectFeatures() {
   versionTwo = true;
   expectLine('feature myname="VornkelEngine" san=1 usermove=1', 'first feature line');
-  expectLine('feature reuse=0 ping=1 setboard=1 analyze=0', 'second feature line');
+  expectLine('feature reuse=0 ping=1 setboard=1 analyze=1', 'second feature line');
   expectLine('feature done=1', 'last feature line');
 }
 
@@ -255,6 +311,17 @@ for (; i < sent.length; ++i) {
     takeBack(1);
   } else if (line === 'remove') {
     takeBack(2);
+  } else if (line === 'analyze') {
+    analysing = true;
+  } else if (line === 'exit') {
+    skipAnalysisLines();
+    analysing = false;
+  } else if (line === '.') {
+    if (analysing) expectMatching(/^stat01: \d+ \d+ \d+ \d+ \d+$/, 'the progress of the analysis');
+  } else if (line === 'hint') {
+    if (!analysing) expectLegalHint();
+  } else if (line === 'bk') {
+    expectBookLines();
   } else if (line === 'post' || line === 'nopost') {
     post = line === 'post';
   } else if (word === 'setboard') {
@@ -285,5 +352,6 @@ for (; i < sent.length; ++i) {
     expectLine(`Error (unknown command): ${line}`, 'a line that is no command');
   }
 }
+skipAnalysisLines();
 if (next < answered.length) fault('the engine said more than it was asked');
 console.log(`session right: ${history.length} moves since the last new game`);

@@ -34,7 +34,7 @@ Outcome searchPosition(const char* fen, unsigned seed, int64_t budget, int final
   Outcome outcome;
   MoveTree tree(cap);
   tree.finalLevel = finalLevel;
-  outcome.san = take(tree.IterativeDeepening(budget));
+  outcome.san = take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, budget));
   if (mnod* root = tree.getTree()) {
     for (uint16_t i = 0; i < root->childCount; ++i) {
       const mnod* c = root->children[i];
@@ -172,7 +172,7 @@ TEST(SearchChoice, SameSeedSameSearch) {
     platform::seedRandom(42);
     LogCapture log;
     MoveTree tree;
-    moves[run] = take(tree.IterativeDeepening(AMPLE_MS));
+    moves[run] = take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS));
     nodes[run] = tree.nodesCreated;
     tree.Dispose(tree.getTree(), 0);
     logs[run] = log.text();

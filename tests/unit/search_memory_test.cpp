@@ -74,7 +74,7 @@ Searched searchToLevelFive(const char* fen, size_t cap) {
   const size_t before = statusBytes("VmRSS");
   {
     MoveTree tree(cap);
-    s.san = take(tree.IterativeDeepening(AMPLE_MS));
+    s.san = take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS));
     s.peakTreeBytes = tree.peakBytes();
     s.outOfMemory = tree.outOfMemory;
     s.timedOut = tree.timedOut;

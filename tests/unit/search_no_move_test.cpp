@@ -8,9 +8,11 @@
 
 #include "TestSupport.h"
 #include "board/LegalMoves.h"
+#include "board/MoveRules.h"
 #include "driver/Game.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "search/Mind.h"
 #include "search/MoveTree.h"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -133,7 +135,8 @@ TEST(SearchNoMove, TheWinningSideDoesNotStalemate) {
     platform::seedRandom(seed);
     MoveTree tree;
     tree.finalLevel = 4;
-    const std::string san = take(tree.IterativeDeepening(AMPLE_MS));
+    const std::string san =
+        take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS));
     std::string first;
     const mnod* root = tree.getTree();
     for (uint16_t i = 0; i < root->childCount && first.empty(); ++i) {
@@ -206,18 +209,32 @@ const ConcedeCase CONCEDE[] = {
 
 } // namespace
 
+// The tree says why it has no move and tells nobody; the move chooser
+// concedes through the front end and ends the game.
 TEST(SearchNoMove, RootWithoutMoveConcedesAndEndsTheGame) {
   for (const ConcedeCase& c : CONCEDE) {
     joc.currentBoard = boardOf(c.fen);
     joc.gameColor = c.colour;
+    joc.enPassant = NO_EN_PASSANT;
     joc.gameOver = false;
+    {
+      ScriptedFrontEnd silent("");
+      MoveTree tree;
+      char* san = tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS);
+      EXPECT_EQ(san, nullptr) << c.fen;
+      std::free(san);
+      EXPECT_EQ(tree.noMove,
+                c.sent[1] == '/' ? MoveTree::ROOT_STALEMATED : MoveTree::ROOT_CHECKMATED)
+          << c.fen;
+      if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
+      EXPECT_EQ(silent.output(), "") << "the tree speaks to no front end: " << c.fen;
+      EXPECT_FALSE(joc.gameOver) << c.fen;
+    }
     LogCapture log;
     ScriptedFrontEnd frontEnd("usermove e4\n"); // one line: nothing stays buffered
-    MoveTree tree;
-    char* san = tree.IterativeDeepening(AMPLE_MS);
+    char* san = mind.getSanNegaMax();
     EXPECT_EQ(san, nullptr) << c.fen;
     std::free(san);
-    if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
     EXPECT_EQ(frontEnd.nextLine(), "usermove e4\n") << "nothing read after " << c.fen;
     EXPECT_TRUE(joc.gameOver) << c.fen;
     EXPECT_EQ(frontEnd.output(), c.sent) << c.fen;

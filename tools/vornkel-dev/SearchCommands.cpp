@@ -54,17 +54,15 @@ struct SearchRun {
   bool levelFiveDone = false, outOfMemory = false;
 };
 
-// Searches `position` for its side to move as the engine would (joc holds
-// the position and the colour), then frees the tree.
+// Searches `position` for its side to move as the engine would, then frees
+// the tree.
 SearchRun runSearch(const FenPosition& position, unsigned seed, int64_t budget, int finalLevel) {
-  joc.currentBoard = position.board;
-  joc.gameColor = position.sideToMove;
   platform::seedRandom(seed);
   SearchRun run;
   MoveTree tree;
   tree.finalLevel = finalLevel;
   const auto start = std::chrono::steady_clock::now();
-  char* san = tree.IterativeDeepening(budget);
+  char* san = tree.IterativeDeepening(position.board, position.sideToMove, budget);
   run.searchMs = msSince(start);
   run.san = san != nullptr ? san : "";
   std::free(san);

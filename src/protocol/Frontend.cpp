@@ -1,0 +1,26 @@
+#include "protocol/Frontend.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Platform.h"
+#include "protocol/Uci.h"
+#include "protocol/Xboard.h"
+
+Frontend* frontend = &xboard;
+EngineServices* engineServices = nullptr;
+
+void startSession() {
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  char line[40]; // the XBoard handshake's piece: 39 characters
+  if (!platform::readInputLine(line, sizeof line)) platform::endProcess(0);
+  if (std::strcmp(line, "uci\n") == 0 || std::strcmp(line, "uci\r\n") == 0) {
+    frontend = &uci;
+    uci.initialize();
+    return;
+  }
+  frontend = &xboard;
+  xboard.initialize(line);
+}

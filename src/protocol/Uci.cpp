@@ -1,0 +1,279 @@
+// The UCI adapter.
+//
+//   uci            id name, id author, uciok (the engine has no options)
+//   isready        readyok
+//   ucinewgame     the next position starts a new game
+//   position startpos | fen FEN [moves M...]
+//                  moves in coordinates (e2e4, e7e8q, castling e1g1); a
+//                  list that extends the game's plays on from it, any other
+//                  starts anew (book, move counter); a move that is not
+//                  legal is refused ("info string ...") with the rest
+//   go [wtime btime winc binc movestogo movetime depth infinite ponder]
+//                  the engine moves for the side on move; under infinite or
+//                  ponder its bestmove waits for stop (or ponderhit)
+//   stop, ponderhit  outside a search: nothing to do
+//   quit           exit status 0
+// Anything else (setoption, debug, register, ...) is ignored.
+#include "protocol/Uci.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/MoveNotation.h"
+#include "driver/Game.h"
+#include "platform/DebugLog.h"
+#include "platform/Platform.h"
+
+Uci uci;
+
+namespace {
+
+constexpr int PIECE_SIZE = 100;
+constexpr size_t LINE_LIMIT = 1 << 16; // a position of some thousand moves
+
+// The game as the front end's position lines built it: where it started
+// and the moves since, in coordinates (the engine's own included).
+std::string gameBase;
+std::vector<std::string> gameMoves;
+// The last move a position line added for the opponent: the wait hands it
+// over so that the game loop logs it.
+std::string lastReceived;
+// Set by "go infinite" and "go ponder": the bestmove waits for the word.
+bool bestmoveWaits = false;
+
+void write(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
+
+// One whole line without its line end; the end of input ends the engine.
+std::string readLine() {
+  std::string line;
+  char piece[PIECE_SIZE];
+  do {
+    if (!platform::readInputLine(piece, PIECE_SIZE)) {
+      if (!line.empty()) break;
+      platform::endProcess(0);
+    }
+    line += piece;
+  } while (line.back() != '\n' && line.size() < LINE_LIMIT);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void answerUci() {
+  write("id name VornkelEngine");
+  write("id author the VornkelEngine authors");
+  write("uciok");
+}
+
+// A new game from `base`: the start position or a FEN; false when the FEN
+// cannot be played from (the game is then the start position).
+bool startAnew(const std::string& base) {
+  joc.newGame();
+  joc.inBook = true;
+  joc.moveCount = 0;
+  joc.pastFirstControl = false;
+  gameBase = base;
+  gameMoves.clear();
+  if (base == "startpos") return true;
+  if (joc.setPosition(base.c_str())) return true;
+  write("info string illegal position " + base + "; the start position instead");
+  gameBase = "startpos";
+  return false;
+}
+
+void playListed(const std::vector<std::string>& moves, size_t from) {
+  for (size_t i = from; i < moves.size(); ++i) {
+    const std::string move = lowerCase(moves[i]);
+    if (!joc.playReceivedMove(move.c_str())) {
+      write("info string illegal move " + moves[i] + " refused: the position stays after " +
+            (gameMoves.empty() ? std::string("the start") : gameMoves.back()));
+      debugLog("Mutare ilegala refuzata:%s\n", moves[i].c_str());
+      return;
+    }
+    gameMoves.push_back(move);
+    lastReceived = move;
+  }
+}
+
+// "position startpos|fen FEN [moves ...]".
+void setPosition(const std::vector<std::string>& words) {
+  size_t at = 1;
+  std::string base;
+  if (at < words.size() && words[at] == "startpos") {
+    base = "startpos";
+    ++at;
+  } else if (at < words.size() && words[at] == "fen") {
+    for (++at; at < words.size() && words[at] != "moves"; ++at)
+      base += (base.empty() ? "" : " ") + words[at];
+  } else {
+    return;
+  }
+  std::vector<std::string> moves;
+  if (at < words.size() && words[at] == "moves") moves.assign(words.begin() + at + 1, words.end());
+  bool extends = base == gameBase && moves.size() >= gameMoves.size();
+  for (size_t i = 0; extends && i < gameMoves.size(); ++i)
+    extends = lowerCase(moves[i]) == gameMoves[i];
+  if (!extends) startAnew(base);
+  playListed(moves, extends ? gameMoves.size() : 0);
+}
+
+std::string lineOf(const std::vector<std::string>& words) {
+  std::string line;
+  for (const std::string& word : words) line += (line.empty() ? "" : " ") + word;
+  return line;
+}
+
+// "go ...": this move's clock, then the engine is to move.
+void go(const std::vector<std::string>& words) {
+  const uint8_t colour = joc.sideToMove;
+  joc.gameColor = colour;
+  joc.forceMode = joc.gameOver = false;
+  joc.clockGiven = joc.timeLineSeen = false;
+  joc.periodMoves = 0; // without movestogo the clock is for the rest of the game
+  joc.movesToGoGiven = 0;
+  joc.incrementMs = joc.fixedMoveMs = 0;
+  joc.depthLimit = 0;
+  bestmoveWaits = false;
+  bool infinite = false;
+  const std::string own = colour == WHITE ? "w" : "b", other = colour == WHITE ? "b" : "w";
+  for (size_t i = 1; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (word == "infinite" || word == "ponder") {
+      bestmoveWaits = true;
+      infinite = infinite || word == "infinite";
+      continue;
+    }
+    if (i + 1 >= words.size()) break;
+    const long long value = std::strtoll(words[i + 1].c_str(), nullptr, 10);
+    const int32_t centiseconds = static_cast<int32_t>(value < 0 ? 0 : value > 2000000000 ? 200000000 : value / 10);
+    if (word == own + "time") {
+      joc.engineTime = centiseconds;
+      joc.clockGiven = joc.timeLineSeen = true;
+    } else if (word == other + "time") {
+      joc.opponentTime = centiseconds;
+    } else if (word == own + "inc") {
+      joc.incrementMs = value > 0 ? value : 0;
+    } else if (word == "movestogo") {
+      joc.movesToGoGiven = value > 0 && value < 100000 ? static_cast<int32_t>(value) : 0;
+    } else if (word == "movetime") {
+      joc.fixedMoveMs = value > 0 ? value : 1;
+      joc.clockGiven = true;
+    } else if (word == "depth") {
+      joc.depthLimit = value > 0 && value < 1000 ? static_cast<int32_t>(value) : 0;
+    } else {
+      continue;
+    }
+    ++i;
+  }
+  if (infinite) { // searched to its last level, whatever the clock
+    joc.clockGiven = false;
+    joc.fixedMoveMs = 0;
+  }
+  debugLog("UCI: %s\n", lineOf(words).c_str());
+}
+
+// Reads commands until "go"; the opponent's last move, when a position line
+// brought one, as a heap text.
+char* waitForGo() {
+  lastReceived.clear();
+  for (;;) {
+    const std::string line = readLine();
+    const std::vector<std::string> words = wordsOf(line);
+    if (words.empty()) continue;
+    const std::string& command = words[0];
+    if (command == "uci") {
+      answerUci();
+    } else if (command == "isready") {
+      write("readyok");
+    } else if (command == "ucinewgame") {
+      gameBase.clear();
+    } else if (command == "position") {
+      setPosition(words);
+    } else if (command == "go") {
+      go(words);
+      if (lastReceived.empty()) return nullptr;
+      char* move = static_cast<char*>(std::malloc(lastReceived.size() + 1));
+      if (move != nullptr) std::memcpy(move, lastReceived.c_str(), lastReceived.size() + 1);
+      return move;
+    } else if (command == "quit") {
+      platform::endProcess(0);
+    }
+  }
+}
+
+// Under "go infinite" or "go ponder" the answer waits for "stop" (or
+// "ponderhit"); "isready" is answered meanwhile.
+void waitForStop() {
+  while (bestmoveWaits) {
+    const std::vector<std::string> words = wordsOf(readLine());
+    if (words.empty()) continue;
+    if (words[0] == "stop" || words[0] == "ponderhit") bestmoveWaits = false;
+    if (words[0] == "isready") write("readyok");
+    if (words[0] == "quit") platform::endProcess(0);
+  }
+}
+
+void bestmove(const std::string& move) {
+  waitForStop();
+  write("bestmove " + move);
+}
+
+} // namespace
+
+void Uci::initialize() {
+  gameBase.clear();
+  gameMoves.clear();
+  answerUci();
+}
+
+char* Uci::waitForFirstTurn() { return waitForGo(); }
+
+char* Uci::waitForNextTurn() { return waitForGo(); }
+
+void Uci::sendMove(const char* san) {
+  const ChessBoard* before = joc.positionBeforeLastMove();
+  std::string move = san;
+  if (before != nullptr) {
+    const std::string coordinates =
+        coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
+    if (!coordinates.empty()) move = coordinates;
+  }
+  gameMoves.push_back(move);
+  bestmove(move);
+}
+
+void Uci::resign() {
+  write("info string no legal move: checkmated");
+  bestmove("0000");
+}
+
+void Uci::claimStalemate() {
+  write("info string no legal move: stalemate");
+  bestmove("0000");
+}
+
+void Uci::reportLevel(const LevelReport& report) {
+  std::string score = "cp " + std::to_string(report.score);
+  if (report.mateMoves != 0) score = "mate " + std::to_string(report.mateMoves);
+  write("info depth " + std::to_string(report.level) + " score " + score + " nodes " +
+        std::to_string(report.nodes) + " time " + std::to_string(report.elapsedMs) + " pv " +
+        report.coordinates);
+}
+
+void Uci::tellUserError(const char* text) { write(std::string("info string ") + text); }

@@ -1,0 +1,181 @@
+// The engine as a UCI engine: chosen by a first line "uci", then the
+// commands of UCI front ends and tools. Every session is refereed as a whole
+// by chess.js (tests/referee/uci-transcript.mjs): each bestmove legal in the
+// position the front end set, each refusal and each answer where the
+// protocol wants it, nothing else said.
+#include <gtest/gtest.h>
+
+#include "EngineRun.h"
+#include "Referee.h"
+#include "Scripts.h"
+
+namespace protocol_test {
+namespace {
+
+const std::string UCI_START = lines({"uci", "isready", "ucinewgame"});
+const std::string CLOCK = " wtime 60000 btime 60000 winc 1000 binc 1000";
+
+struct UciCase {
+  const char* name;
+  std::string input;
+  DataFiles data;
+  size_t bestmoves;
+  std::vector<std::string> outputHas = {};
+  std::vector<std::string> outputHasNot = {};
+  std::vector<std::string> logHas = {};
+};
+
+size_t bestmovesOf(const std::string& output) { return countOf(output, "bestmove "); }
+
+const UciCase UCI_CASES[] = {
+    {"Handshake",
+     lines({"uci", "isready", "quit"}),
+     DataFiles::None,
+     0,
+     {"id name VornkelEngine\n", "uciok\nreadyok\n"}},
+    // A game as a UCI front end plays it: the whole list every time, the
+    // engine's own moves in it; the game goes on, book first.
+    {"GameFromTheStart",
+     UCI_START + lines({"position startpos", "go" + CLOCK, "isready", "quit"}),
+     DataFiles::KeysAndBook,
+     1,
+     {"bestmove "},
+     {},
+     {"VornkelEngine is playing WHITE\n"}},
+    {"GameAsBlack",
+     UCI_START + lines({"position startpos moves e2e4", "go" + CLOCK, "quit"}),
+     DataFiles::KeysAndBook,
+     1,
+     {},
+     {},
+     {"VornkelEngine is playing BLACK\n"}},
+    {"EachClockForm",
+     UCI_START + lines({"position startpos moves e2e4", "go movetime 300",
+                        "position startpos moves d2d4", "go depth 4",
+                        "position startpos moves c2c4", "go wtime 5000 btime 5000 movestogo 5",
+                        "position startpos moves g1f3", "go", "quit"}),
+     DataFiles::KeysOnly,
+     4,
+     {"info depth 4 "},
+     {},
+     {"Time per move 300.\n", "Depth limit: level 4\n", "Time left 500. Time per move 1000.\n",
+      "No clock: the levels are searched"}},
+    // The bestmove of an infinite search waits for stop; isready is answered
+    // meanwhile.
+    {"InfiniteWaitsForStop",
+     UCI_START + lines({"position startpos moves e2e4", "go infinite", "isready", "stop", "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     {"info depth 5 ", "readyok\nbestmove "}},
+    {"PonderWaitsForPonderhit",
+     UCI_START + lines({"position startpos moves e2e4", "go ponder" + CLOCK, "ponderhit", "quit"}),
+     DataFiles::KeysOnly, 1},
+    {"IllegalMoveInTheListRefused",
+     UCI_START + lines({"position startpos moves e2e4 e7e5 e1e3 d2d4", "go" + CLOCK, "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     {"info string illegal move e1e3 refused"}},
+    {"FenAndCastlingAndPromotion",
+     UCI_START + lines({"position fen r3k3/1P6/8/8/8/8/8/R3K2R w KQq - 0 1 moves e1g1 a8a6 b7b8q",
+                        "go" + CLOCK, "quit"}),
+     DataFiles::KeysOnly, 1},
+    {"IllegalFenRefused",
+     UCI_START + lines({"position fen 8/8/8/8/8/8/8/8 w - - 0 1", "go depth 4", "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     {"info string illegal position"}},
+    {"MateInOne",
+     UCI_START +
+         lines({"position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1", "go" + CLOCK, "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     {"score mate 1 ", "bestmove d1d8\n"}},
+    {"Checkmated",
+     UCI_START +
+         lines({"position fen 6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - - 0 1 moves d1d8", "go", "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     {"info string no legal move: checkmated\nbestmove 0000\n"}},
+    {"Stalemated",
+     UCI_START + lines({"position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go", "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     {"info string no legal move: stalemate\nbestmove 0000\n"}},
+    {"OnlyMoveIsEnPassant",
+     UCI_START +
+         lines({"position fen 5r1k/8/2p5/1n1pP3/4K3/7q/8/8 w - d6 0 1", "go" + CLOCK, "quit"}),
+     DataFiles::KeysOnly,
+     1,
+     {"bestmove e5d6\n"}},
+    // A new game after a game: the list no longer extends the game's.
+    {"NewGameAfterAGame",
+     UCI_START + lines({"position startpos moves e2e4", "go depth 4", "ucinewgame",
+                        "position startpos moves d2d4", "go depth 4", "quit"}),
+     DataFiles::KeysOnly, 2},
+    // Words UCI allows that the engine has no use for are ignored.
+    {"OtherCommandsIgnored",
+     UCI_START + lines({"setoption name Hash value 16", "debug on", "register later", "stop",
+                        "ponderhit", "position startpos", "go depth 4", "quit"}),
+     DataFiles::KeysOnly, 1},
+    // Without the key files the engine tells the user and stops.
+    {"MissingKeysSaid",
+     UCI_START + lines({"position startpos", "go"}),
+     DataFiles::None,
+     0,
+     {"info string " + MISSING_KEYS + "\n"}},
+};
+
+class Uci : public testing::TestWithParam<UciCase> {};
+
+TEST_P(Uci, AnswersAsAUciEngine) {
+  const UciCase& c = GetParam();
+  if (c.data != DataFiles::None) {
+    ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
+  }
+  RunOptions options;
+  options.data = c.data;
+  const EngineRun run = runEngine(c.input, options);
+  const bool stopsForKeys =
+      c.data == DataFiles::None && c.bestmoves == 0 && c.input.find("go") != std::string::npos;
+  EXPECT_TRUE(run.exited && run.exitStatus == (stopsForKeys ? 1 : 0)) << run.ending();
+  EXPECT_EQ(bestmovesOf(run.output), c.bestmoves) << run.ending();
+  for (const std::string& text : c.outputHas)
+    EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.ending();
+  for (const std::string& text : c.outputHasNot)
+    EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.ending();
+  std::string log;
+  for (const auto& file : run.files) log += file.second;
+  for (const std::string& text : c.logHas)
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  if (!stopsForKeys) {
+    EXPECT_EQ(refereeFault(c.input, run.output, "uci-transcript.mjs"), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocol, Uci, testing::ValuesIn(UCI_CASES), CaseName());
+
+// A list that extends the game's moves (the engine's own included) plays on
+// in the same game: the book, which had nothing, is not asked again. A list
+// that does not starts the game anew, book first. Black's only move in the
+// position is Ka7, so the front end's list can hold the engine's move.
+TEST(UciGame, AListThatExtendsTheGamePlaysOn) {
+  ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
+  const std::string fen = "position fen k7/2K5/8/8/8/8/8/1R6 b - - 0 1";
+  const std::string input =
+      UCI_START + lines({fen, "go depth 4", fen + " moves a8a7 b1b2", "go depth 4",
+                         "position startpos moves e2e4", "go depth 4", "quit"});
+  RunOptions options;
+  options.data = DataFiles::KeysOnly;
+  const EngineRun run = runEngine(input, options);
+  EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
+  EXPECT_NE(run.output.find("bestmove a8a7\n"), std::string::npos) << run.ending();
+  EXPECT_EQ(bestmovesOf(run.output), 3u) << run.ending();
+  const std::string log = run.file(BLACK_LOG);
+  EXPECT_EQ(countOf(log, "Exiting OPENINGS Area!"), 2u) << "the first game, then the new one\n"
+                                                        << log;
+  EXPECT_NE(log.find("Tabla curenta dupa mutarea adversarului:b1b2\n"), std::string::npos) << log;
+  EXPECT_EQ(refereeFault(input, run.output, "uci-transcript.mjs"), "");
+}
+
+} // namespace
+} // namespace protocol_test
