@@ -58,11 +58,25 @@ const minPositions = Number(options['min-positions']);
 // --- the session as the front end recorded it --------------------------------
 
 // [{ sent: true|false, text }] in the order of the record.
+// xboard writes each of its writes to the engine after a "TIME >first : "
+// prefix: a line written in pieces ("usermove " then the move) reads
+// "TIME >first : usermove TIME >first : e4", and the lines after the first
+// of a write of several ("xboard\nprotover 2") have no prefix.
 function readXboardDebug(file) {
   const events = [];
+  let writing = false; // the line before was a write to the engine
   for (const line of readFileSync(file, 'latin1').split('\n')) {
     const match = /^\d+ ([<>])first ?: ?(.*?)\r?$/.exec(line);
-    if (match) events.push({ sent: match[1] === '>', text: match[2] });
+    if (match) {
+      const sent = match[1] === '>';
+      const text = sent ? match[2].replace(/\d+ >first ?: ?/g, '') : match[2];
+      events.push({ sent, text });
+      writing = sent;
+    } else if (writing && line.trim() !== '' && !/^\d+ [<>]/.test(line)) {
+      events.push({ sent: true, text: line.replace(/\r$/, '') });
+    } else {
+      writing = false;
+    }
   }
   return events;
 }
