@@ -1,27 +1,35 @@
 #!/usr/bin/env node
 // Judges an engine's analysis as a front end ran it, from the front end's own
 // record of the session: xboard's debug file (the engine in the first slot)
-// or scid's engine log. The session is replayed with chess.js: "new",
-// "setboard", moves (bare or after "usermove", SAN or coordinates), "undo"
-// and "remove" set the board; "analyze" starts analysis, "exit" ends it.
+// or scid's engine log; or the hints that pychess took from it.
 //
 //   node analysis-check.mjs (--xboard-debug FILE | --scid-log FILE)
 //        [--min-positions N] [--ocr FILE --ocr-style xboard|scid]
+//   node analysis-check.mjs --pychess-hints FILE
 //
-// Every position the engine was asked to analyse is a candidate for the
-// thinking lines ("DEPTH SCORE TIME NODES PV") that follow. An engine reads
-// its input when it can, so a line may still be about an earlier candidate;
-// but lines never go back to a position older than the one the line before
-// was about, and the first move of every line's PV must be legal in the
-// position it is about. The engine must never send "move" while it
-// analyses, nor analyse a position set up after "exit" (before the next
-// "analyze"). The last position analysed must have got lines, and at least
-// N positions in all (--min-positions, default 1).
+// A session is replayed with chess.js: "new", "setboard", moves (bare or
+// after "usermove", SAN or coordinates), "undo" and "remove" set the board;
+// "analyze" starts analysis, "exit" ends it. Every position the engine was
+// asked to analyse is a candidate for the thinking lines ("DEPTH SCORE TIME
+// NODES PV") that follow. An engine reads its input when it can, so a line
+// may still be about an earlier candidate; but lines never go back to a
+// position older than the one the line before was about, and the first move
+// of every line's PV must be legal in the position it is about. The engine
+// must never send "move" while it analyses, nor analyse a position set up
+// after "exit" (before the next "analyze"). The last position analysed must
+// have got lines, and at least N positions in all (--min-positions,
+// default 1).
 //
 // --ocr FILE is the text that OCR read from the front end's window at the
 // end: xboard's engine-output window (a row "DEPTH SCORE NODES TIME PV") or
-// scid's analysis pane ("Depth: D" and the PV). It must show one of the
-// lines the engine sent about the last position.
+// scid's analysis pane ("Depth: D", "Score: S" and the PV). It must show one
+// of the lines the engine sent about the last position.
+//
+// --pychess-hints FILE reads what pychess-hint.py wrote: pychess must have
+// read "feature analyze=1", and every position must have got hints, each
+// about the position pychess had on its board, the first move of its PV
+// legal there; the last (which pychess keeps) one that pychess's hint panel
+// shows; where a move mates, a mating move.
 //
 // Prints what it saw; exit status 0 the analysis is right, 1 it is not (the
 // fault on the first line), 2 the check could not be made, 3 the OCR text
@@ -39,6 +47,7 @@ try {
     options: {
       'xboard-debug': { type: 'string' },
       'scid-log': { type: 'string' },
+      'pychess-hints': { type: 'string' },
       'min-positions': { type: 'string', default: '1' },
       ocr: { type: 'string' },
       'ocr-style': { type: 'string' },
@@ -48,12 +57,19 @@ try {
   console.error(error.message);
   process.exit(2);
 }
-if (!options['xboard-debug'] === !options['scid-log'] || (options.ocr && !options['ocr-style'])) {
+const records = ['xboard-debug', 'scid-log', 'pychess-hints'].filter((name) => options[name]);
+if (records.length !== 1 || (options.ocr && !options['ocr-style'])) {
   console.error('usage: node analysis-check.mjs (--xboard-debug FILE | --scid-log FILE) ' +
-    '[--min-positions N] [--ocr FILE --ocr-style xboard|scid]');
+    '[--min-positions N] [--ocr FILE --ocr-style xboard|scid]\n' +
+    '       node analysis-check.mjs --pychess-hints FILE');
   process.exit(2);
 }
 const minPositions = Number(options['min-positions']);
+
+function fault(message) {
+  console.log(message);
+  process.exit(1);
+}
 
 // --- the session as the front end recorded it --------------------------------
 
@@ -90,17 +106,12 @@ function readScidLog(file) {
   return events;
 }
 
-const events = options['xboard-debug']
-  ? readXboardDebug(options['xboard-debug'])
-  : readScidLog(options['scid-log']);
-if (!events.some((event) => event.sent)) {
+let events = [];
+if (options['xboard-debug']) events = readXboardDebug(options['xboard-debug']);
+if (options['scid-log']) events = readScidLog(options['scid-log']);
+if (!options['pychess-hints'] && !events.some((event) => event.sent)) {
   console.log('the record holds no line sent to the engine');
   process.exit(2);
-}
-
-function fault(message) {
-  console.log(message);
-  process.exit(1);
 }
 
 // --- the board as the front end set it ---------------------------------------
@@ -142,6 +153,45 @@ function sixFields(fen) {
   const defaults = ['', '', '-', '-', '0', '1'];
   while (fields.length < 6) fields.push(defaults[fields.length]);
   return fields.join(' ');
+}
+
+// --- pychess's hints ----------------------------------------------------------
+
+function mates(fen, move) {
+  const game = new Chess(fen);
+  return play(game, move) && game.isCheckmate();
+}
+
+function checkHints(file) {
+  const [features, ...positions] = readFileSync(file, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
+  if (features.error) fault(`pychess: ${features.error}`);
+  if (features.analyze !== 1) fault(`pychess read feature analyze=${features.analyze}: it offers no hints`);
+  if (!positions.length) {
+    console.log('pychess analysed no position');
+    process.exit(2);
+  }
+  for (const { label, fen, hints } of positions) {
+    if (!hints.length) fault(`no hint for ${label}, ${fen}`);
+    for (const hint of hints) {
+      if (hint.fen !== fen) fault(`a hint for ${label} came while pychess's board was ${hint.fen}`);
+      const move = hint.pv[0] ?? '';
+      if (!legalIn(fen, move)) fault(`hint ${move} (${hint.pv.join(' ')}) for ${label} is no legal move in ${fen}`);
+    }
+    // pychess keeps the deepest, the last the engine sent; its hint panel
+    // shows it unless pychess finds the PV illegal.
+    const shown = hints[hints.length - 1];
+    if (shown.shown === null) fault(`pychess's hint panel drops the hint ${shown.pv.join(' ')} for ${label}`);
+    const mate = new Chess(fen).moves().find((move) => mates(fen, move));
+    if (mate && !mates(fen, shown.pv[0])) fault(`the hint for ${label} is ${shown.pv[0]}, not the mate ${mate}`);
+    console.log(`  ${label}: ${hints.length} hints, the last ${shown.pv.join(' ')} ` +
+      `(score ${shown.score}, depth ${shown.depth}; the hint panel: ${shown.shown})`);
+  }
+  console.log(`hints right: every one of ${positions.length} positions got a legal hint`);
+}
+
+if (options['pychess-hints']) {
+  checkHints(options['pychess-hints']);
+  process.exit(0);
 }
 
 let game = new Chess();
