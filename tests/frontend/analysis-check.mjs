@@ -202,8 +202,10 @@ let analysing = false;
 // lines that were about it.
 const candidates = [];
 let oldest = 0; // lines before this candidate are past
-// FENs the front end set up after "exit", before the next "analyze".
-let outside = [];
+// FENs the front end set up outside analysis: before the first "analyze",
+// or after "exit" and before the next.
+let outside = [game.fen()];
+let analyzeSent = false;
 
 function positionChanged() {
   if (analysing) candidates.push({ fen: game.fen(), lines: [] });
@@ -234,7 +236,7 @@ function frontEndLine(text) {
     history = history.slice(0, history.length - plies);
     positionChanged();
   } else if (word === 'analyze') {
-    analysing = true;
+    analysing = analyzeSent = true;
     outside = [];
     candidates.push({ fen: game.fen(), lines: [] });
   } else if (word === 'exit') {
@@ -280,6 +282,7 @@ function engineLine(text) {
     }
   }
   const after = outside.find((fen) => legalIn(fen, move));
+  if (after && !analyzeSent) fault(`the engine sent a thinking line before "analyze": "${text}" is about ${after}`);
   if (after) fault(`the engine analysed after "exit": "${text}" is about ${after}`);
   const about = candidates.slice(oldest).map((candidate) => candidate.fen).join(' | ');
   fault(`thinking line "${text}": ${move} is legal in none of the positions it can be about: ${about || '(none)'}`);

@@ -59,6 +59,10 @@ foreach(run IN ITEMS "xboard_analysis;xboard-analysis.sh" "scid_analysis;scid-an
 endforeach()
 set_tests_properties(frontend.xboard_analysis frontend.scid_analysis frontend.pychess_hint
                      PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
+# Their judge, on made-up records right and wrong.
+add_test(NAME frontend.analysis_check_cases
+         COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/analysis-check-cases.mjs)
+set_tests_properties(frontend.analysis_check_cases PROPERTIES LABELS "frontend;referee" TIMEOUT 120)
 # The referee of those sessions, on made-up ones right and wrong.
 add_test(NAME frontend.cecp_transcript_cases
          COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/cecp-transcript-cases.mjs)
