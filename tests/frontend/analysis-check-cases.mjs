@@ -161,6 +161,13 @@ const CASES = [
     right: true,
   },
   {
+    name: 'scid without analysis offered: "go" and a move',
+    format: 'scid',
+    lines: ['> xboard', '> protover 2', '< feature analyze=0', '> force', '> post', '> go', '< move e4'],
+    right: false,
+    reason: 'never sent "analyze"; the engine played "move e4"',
+  },
+  {
     name: 'scid: the pane shows the score for the wrong side',
     format: 'scid',
     lines: [`> setboard ${AFTER_E4}`, '> analyze', '< 5 294 0 48823 g6'],

@@ -266,6 +266,9 @@ function legalIn(fen, move) {
 
 function engineLine(text) {
   if (/^move\s/.test(text.trim())) {
+    // A front end that was not offered analysis may ask for moves instead
+    // (scid then sends "go").
+    if (!analyzeSent) fault(`the front end never sent "analyze"; the engine played "${text}" instead`);
     fault(`the engine moved while it analysed: "${text}" in ${game.fen()}`);
   }
   const thinking = THINKING.exec(text);
