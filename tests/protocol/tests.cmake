@@ -72,3 +72,11 @@ if(TARGET VornkelEngine)
     set_tests_properties(match_openings_${mode} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
   endforeach()
 endif()
+
+# The exit-status recorder of scripts/match and the front-end tests,
+# scripts/run-recorded, under a storm of INTs: every ending of a program
+# recorded as the program's own, a few hundred times.
+add_test(NAME recorder_race
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/recorder_race.sh
+                 ${PROJECT_SOURCE_DIR}/scripts/run-recorded)
+set_tests_properties(recorder_race PROPERTIES TIMEOUT 300)
