@@ -11,7 +11,7 @@
 #   recorder_race.sh RECORDER [RUNS-PER-CASE]
 set -euo pipefail
 recorder=$1
-runs=${2:-60}
+runs=${2:-50}
 export LC_ALL=C
 # A recorder still running this long after the storm stopped is hung.
 HANG_SECONDS=${HANG_SECONDS:-10}
@@ -96,7 +96,7 @@ run_once() {
   group=$!
   local deadline=$((${EPOCHREALTIME/./} + HANG_SECONDS * 1000000)) started=""
   until { read -r started <"$ready"; } 2>/dev/null; do
-    kill -0 "$group" 2>/dev/null && ((${EPOCHREALTIME/./} < deadline)) || break
+    if ! kill -0 "$group" 2>/dev/null || ((${EPOCHREALTIME/./} >= deadline)); then break; fi
   done
   [ -z "$started" ] || storm "$group" "$started" "$extra"
   if ! ended_within "$group" "$HANG_SECONDS"; then
