@@ -63,7 +63,7 @@ recorder=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/run-recorde
 # The status in file $1, written by the recorder.
 recorded_status() {
   local status=""
-  read -r status _ <"$1" 2>/dev/null || true
+  { read -r status _ <"$1"; } 2>/dev/null || true
   echo "$status"
 }
 

@@ -109,7 +109,7 @@ run_once() {
   local exit_status=0
   wait "$group" || exit_status=$?
   local recorded="" when=""
-  read -r recorded when <"$status_file" 2>/dev/null || true
+  { read -r recorded when <"$status_file"; } 2>/dev/null || true
   if [ "$recorded" != "$expected" ]; then
     echo "recorded status '${recorded:-nothing}', expected $expected"
   elif ((exit_status != expected)); then
