@@ -31,17 +31,18 @@ cleanup() {
 trap cleanup EXIT
 
 # The cases: name, the status expected, the signal fired once amid the INTs
-# (or -), the output expected (or -), the program. Each program writes its id
-# into the file $READY when it has started and lives a few milliseconds ($1
-# seconds) unless a signal ends it; its standard input is "ping".
+# (or -), the output expected (or -), the arguments of
+# recorder_race_program.pl (LIFETIME stands for a few milliseconds, at
+# random). Its standard input is "ping".
 CASES=(
-  "exits 0|0|-|-|bash -c 'echo \$\$ >\"\$READY\"; sleep \"\$1\"; exit 0'"
-  "exits 3|3|-|-|bash -c 'echo \$\$ >\"\$READY\"; sleep \"\$1\"; exit 3'"
-  "killed by USR1|138|-|-|bash -c 'echo \$\$ >\"\$READY\"; sleep \"\$1\"; kill -USR1 \$\$'"
-  "ends on the TERM passed on|7|TERM|-|bash -c 'trap \"kill \\\$s; wait \\\$s; exit 7\" TERM; echo \$\$ >\"\$READY\"; sleep 10 & s=\$!; wait \$s'"
-  "ends on the INT passed on|6|-|-|perl -e 'open(my \$f, \">\", \$ENV{READY}) or die; print \$f \"\$\$\\n\"; close(\$f); \$SIG{INT} = sub { \$SIG{INT} = \"IGNORE\"; exit 6 }; sleep 10'"
-  "reads and writes the front end's pipe|4|-|echo: ping|bash -c 'echo \$\$ >\"\$READY\"; read -r line; sleep \"\$1\"; echo \"echo: \$line\"; exit 4'"
+  "exits 0|0|-|-|exit 0 LIFETIME"
+  "exits 3|3|-|-|exit 3 LIFETIME"
+  "killed by USR1|138|-|-|signal USR1 LIFETIME"
+  "ends on the TERM passed on|7|TERM|-|on TERM 7"
+  "ends on the INT passed on|6|-|-|on INT 6"
+  "reads and writes the front end's pipe|4|-|echo: ping|echo 4 LIFETIME"
 )
+program=$(cd "$(dirname "$0")" && pwd)/recorder_race_program.pl
 
 # Fires INT at process $1 while the program $2 runs and a little longer, and
 # the signal $3 (unless -) after a random number of them. Builtins only, for
@@ -80,19 +81,20 @@ group_ended_within() {
 }
 
 # One run of a case: the status expected ($1), the extra signal ($2), the
-# output expected ($3), the program ($4). Prints what went wrong, if anything.
+# output expected ($3), the program's arguments ($4). Prints what went wrong,
+# if anything.
 run_once() {
-  local expected=$1 extra=$2 output=$3 program=$4 status_file=$work/status ready=$work/ready
+  local expected=$1 extra=$2 output=$3 status_file=$work/status ready=$work/ready
   local lifetime
   printf -v lifetime '0.%03d' $((RANDOM % 16))
   rm -f "$status_file" "$ready" "$work/out"
   # In a session of its own (all it starts is ended with it), with INT as a
   # front end leaves it, not ignored as for a program started in the
   # background of this script.
-  local -a command
-  eval "command=($program)"
+  local -a arguments
+  read -r -a arguments <<<"${4//LIFETIME/$lifetime}"
   echo ping | READY=$ready setsid env --default-signal=INT \
-    "$recorder" "$status_file" "${command[@]}" child "$lifetime" >"$work/out" 2>"$work/err" &
+    "$recorder" "$status_file" perl "$program" "${arguments[@]}" >"$work/out" 2>"$work/err" &
   group=$!
   local deadline=$((${EPOCHREALTIME/./} + HANG_SECONDS * 1000000)) started=""
   until { read -r started <"$ready"; } 2>/dev/null; do
@@ -100,7 +102,8 @@ run_once() {
   done
   [ -z "$started" ] || storm "$group" "$started" "$extra"
   if ! ended_within "$group" "$HANG_SECONDS"; then
-    echo "hung: still running ${HANG_SECONDS}s after the storm"
+    echo "hung: still running ${HANG_SECONDS}s after the storm:"
+    ps -o pid=,stat=,args= -g "$group" || true
     kill -KILL -- "-$group" 2>/dev/null || true
     wait "$group" 2>/dev/null || true
     group=""
@@ -131,10 +134,10 @@ run_once() {
 
 failures=0
 for entry in "${CASES[@]}"; do
-  IFS='|' read -r name expected extra output program <<<"$entry"
+  IFS='|' read -r name expected extra output arguments <<<"$entry"
   wrong=0
   for ((run = 1; run <= runs; run++)); do
-    run_once "$expected" "$extra" "$output" "$program" >"$work/problem"
+    run_once "$expected" "$extra" "$output" "$arguments" >"$work/problem"
     problem=$(cat "$work/problem")
     [ -n "$problem" ] || continue
     wrong=$((wrong + 1))
