@@ -41,7 +41,6 @@ for program in Xvfb node setsid "$python"; do need_program "$program"; done
   exit "$SKIP"
 }
 start_xvfb
-write_recorder
 
 # Writes the executable $1 that pychess starts in the engine's place: it
 # copies pychess's lines into $2.in and the engine's into $2.out, and runs

@@ -55,7 +55,6 @@ scid_version=$(dpkg-query -W -f='${Version}' scid 2>/dev/null | sed -n 's/^\([0-
   exit "$SKIP"
 }
 start_xvfb 1024x768x24
-write_recorder
 
 cat >"$work/game.pgn" <<'PGN'
 [Event "analysis"]

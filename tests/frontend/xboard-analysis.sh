@@ -48,7 +48,6 @@ for program in xboard Xvfb xdotool import convert tesseract node setsid; do need
   exit "$SKIP"
 }
 start_xvfb 1024x768x24
-write_recorder
 
 cat >"$work/game.pgn" <<'PGN'
 [Event "analysis"]
