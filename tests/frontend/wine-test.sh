@@ -3,7 +3,10 @@
 # unpack them: each must be a console program of its architecture that
 # imports nothing but Windows' own KERNEL32.dll and msvcrt.dll, and must play
 # a scripted XBoard session with a book move and searched moves, all legal,
-# and end with status 0 after "quit" (engine-session.mjs).
+# and end with status 0 after "quit" (engine-session.mjs); then the same
+# program as a UCI engine, driven by node-uci: the handshake, the cases and
+# a game against random moves (tests/uci/uci-games.mjs; skipped, not failed,
+# when node-uci is not installed).
 #
 #   tests/frontend/wine-test.sh ZIP...     (dist/VornkelEngine-windows-*.zip)
 #
@@ -97,6 +100,20 @@ for zip in "$@"; do
   if ! timeout 600 node "$here/engine-session.mjs" --dir "$folder" --searched 2 -- wine "$exe"; then
     failures=$((failures + 1))
   fi
+
+  # node-uci starts a program without arguments: a wrapper runs Wine. The
+  # engine finds its data files beside itself.
+  wrapper=$work/$name-uci
+  printf '#!/usr/bin/env bash\nexec wine %q\n' "$exe" >"$wrapper"
+  chmod +x "$wrapper"
+  status=0
+  timeout 900 node "$repo/tests/uci/uci-games.mjs" --engine "$wrapper" --games 1 --opponents random \
+    --max-plies 40 --start-timeout 180 --out "$work/uci-$name" || status=$?
+  case $status in
+  0) ;;
+  77) echo "$name: the UCI session was skipped (see above)" ;;
+  *) failures=$((failures + 1)) ;;
+  esac
 done
 
 if ((failures)); then
