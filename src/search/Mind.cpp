@@ -31,8 +31,7 @@ public:
   AnalysisSummary summary;
 
   void levelCompleted(const ChessBoard& root, uint8_t colour, const mnod& chosen, int32_t level,
-                      int32_t score, int32_t mateMoves, int64_t elapsedMs,
-                      int64_t nodes) override {
+                      int32_t score, int32_t mateMoves, int64_t elapsedMs, int64_t nodes) override {
     char* san = root.getSANofMove(colour, chosen.from, chosen.to, chosen.piece);
     LevelReport report{level, score, mateMoves, elapsedMs, nodes, san != nullptr ? san : "", ""};
     std::free(san);
@@ -84,6 +83,7 @@ char* Mind::getSanNegaMax() {
   if (!plan.limited) debugLog("No clock: the levels are searched without a time limit.\n");
   if (plan.finalLevel != tree.finalLevel) debugLog("Depth limit: level %d\n", plan.finalLevel);
   tree.finalLevel = plan.finalLevel;
+  tree.firstLevelBudget = plan.firstLevelBudgetMs;
   debugLog("Returning San\n");
   // 3. The search, a little short of the share.
   FrontendListener listener;

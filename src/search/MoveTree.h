@@ -91,6 +91,9 @@ public:
   // (ROOT_CHECKMATED or ROOT_STALEMATED).
   char* IterativeDeepening(const ChessBoard& position, uint8_t colour, int64_t budget,
                            LevelListener* listener = nullptr);
+  // The first level's own budget, when it may spend more than the budget
+  // (set before the search; never below the budget).
+  int64_t firstLevelBudget = 0;
   int32_t noMove = 0;
   int32_t chosenFrom = 0, chosenTo = 0;
   uint8_t chosenPiece = NO_PIECE;

@@ -194,8 +194,7 @@ int32_t MoveTree::mateMoves(int32_t level, uint8_t colour, const mnod* chosen) {
 
 // Tells the listener of a completed level: the move chosen at it and the
 // root's score.
-void MoveTree::reportLevel(int32_t level, int32_t chosen, uint8_t colour,
-                           LevelListener* listener) {
+void MoveTree::reportLevel(int32_t level, int32_t chosen, uint8_t colour, LevelListener* listener) {
   if (listener == nullptr) return;
   const mnod* child = root->children[chosen];
   const int32_t mate = mateMoves(level, colour, child);
@@ -247,7 +246,9 @@ char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, i
   for (int32_t level = FIRST_LEVEL; level <= finalLevel; ++level) {
     debugLog("Starting Iterative deepening with duration %d for level %d\n",
              asLoggedInt(remainingMs(budget)), level);
-    const int32_t r = NegaScout(root, -SEARCH_BOUND, SEARCH_BOUND, colour, level - 1, budget);
+    const int64_t levelBudget =
+        level == FIRST_LEVEL && firstLevelBudget > budget ? firstLevelBudget : budget;
+    const int32_t r = NegaScout(root, -SEARCH_BOUND, SEARCH_BOUND, colour, level - 1, levelBudget);
     debugLog("S-a ales pozitia %d \n", r);
     if (r == ROOT_CHECKMATED || r == ROOT_STALEMATED) {
       noMove = r; // the caller concedes, or plays what the tree cannot make

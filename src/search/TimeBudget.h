@@ -70,13 +70,30 @@ struct MovePlan {
   int64_t timePerMoveMs; // the share, as the log shows it
   int64_t budgetMs;      // what the search may spend
   int32_t finalLevel;    // the last level searched
+  // What the first level may spend: never less than the budget, and up to a
+  // quarter of the clock (a second at most), so that a short share still
+  // gets a searched move while the clock holds time.
+  int64_t firstLevelBudgetMs;
 };
 
+constexpr int64_t FIRST_LEVEL_FLOOR_MS = 1000;
+
+// A quarter of what the clock holds, a second at most; the fixed time of a
+// move when the front end gives one.
+inline int64_t firstLevelFloorMs(const Game& game, int64_t share) {
+  const int64_t clock =
+      game.fixedMoveMs > 0 ? share : int64_t(game.engineTime) * MS_PER_CENTISECOND;
+  const int64_t quarter = clock / 4;
+  return quarter < FIRST_LEVEL_FLOOR_MS ? quarter : FIRST_LEVEL_FLOOR_MS;
+}
+
 inline MovePlan planMove(const Game& game, int32_t firstLevel, int32_t lastLevel) {
-  MovePlan plan{game.clockGiven, NO_LIMIT_MS, NO_LIMIT_MS, lastLevel};
+  MovePlan plan{game.clockGiven, NO_LIMIT_MS, NO_LIMIT_MS, lastLevel, NO_LIMIT_MS};
   if (plan.limited) {
     plan.timePerMoveMs = shareMs(game);
     plan.budgetMs = searchBudgetMs(plan.timePerMoveMs);
+    const int64_t floor = firstLevelFloorMs(game, plan.timePerMoveMs);
+    plan.firstLevelBudgetMs = floor > plan.budgetMs ? floor : plan.budgetMs;
   }
   if (game.depthLimit > 0)
     plan.finalLevel = game.depthLimit < firstLevel  ? firstLevel

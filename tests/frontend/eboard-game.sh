@@ -85,7 +85,17 @@ write_engine_wrapper() {
     cat <<'WRAPPER'
 ps -o pgid= -p $$ | tr -d ' ' >"$folder/engine.group"
 exec 2>>"$folder/engine.err"
-exec > >(exec tee -a "$folder/out.log") < <(exec tee -a "$folder/in.log")
+# Each line goes into its log before it goes on: eboard kills the whole
+# group the moment it reads the engine's result line, and a copy made after
+# forwarding (tee) would lose the lines that came just before it.
+log_then_pass() {
+  local line
+  while IFS= read -r line || [ -n "$line" ]; do
+    printf '%s\n' "$line" >>"$1"
+    printf '%s\n' "$line"
+  done
+}
+exec > >(log_then_pass "$folder/out.log") < <(log_then_pass "$folder/in.log")
 "$program" <&0 &
 child=$!
 echo "$child" >"$folder/engine.pid"

@@ -33,7 +33,6 @@ for program in Xvfb node setsid fairymax "$python"; do need_program "$program"; 
   exit "$SKIP"
 }
 start_xvfb
-write_recorder
 opponent=$(command -v fairymax)
 
 # One game in folder $1, the engine playing colour $2. Returns 0 (good),

@@ -5,7 +5,7 @@
 # Debian's engines; and whole games in gnome-chess against the installed
 # engine, found through gnome-chess's engines.conf, the human's side clicked
 # on its board; likewise in eboard, set up by an engine bookmark in its
-# eboard.conf.
+# eboard.conf; and the engine's analysis in xboard, scid and pychess.
 # Included from tests/CMakeLists.txt; each test is skipped (77) when a
 # program it needs is missing, and reports a failure of xboard, pychess,
 # knights, gnome-chess or the opponent as theirs (retried, then skipped),
@@ -45,6 +45,24 @@ add_test(NAME frontend.gnomechess_game
 add_test(NAME frontend.eboard_game
          COMMAND bash ${FRONTEND_TEST_DIR}/eboard-game.sh ${CMAKE_BINARY_DIR}
                  ${FRONTEND_KEEP_DIR}/eboard_game)
+# The engine's analysis in front ends: xboard's Analysis Mode and scid's
+# analysis pane on a virtual X server (moves typed and taken back with
+# xdotool, the windows read by OCR), and the engine as pychess's hint
+# engine; each judged from the front end's own record with chess.js.
+foreach(run IN ITEMS "xboard_analysis;xboard-analysis.sh" "scid_analysis;scid-analysis.sh"
+                    "pychess_hint;pychess-hint.sh")
+  list(GET run 0 name)
+  list(GET run 1 script)
+  add_test(NAME frontend.${name}
+           COMMAND bash ${FRONTEND_TEST_DIR}/${script} ${CMAKE_BINARY_DIR}/engine
+                   ${FRONTEND_KEEP_DIR}/${name})
+endforeach()
+set_tests_properties(frontend.xboard_analysis frontend.scid_analysis frontend.pychess_hint
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
+# Their judge, on made-up records right and wrong.
+add_test(NAME frontend.analysis_check_cases
+         COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/analysis-check-cases.mjs)
+set_tests_properties(frontend.analysis_check_cases PROPERTIES LABELS "frontend;referee" TIMEOUT 120)
 # The referee of those sessions, on made-up ones right and wrong.
 add_test(NAME frontend.cecp_transcript_cases
          COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/cecp-transcript-cases.mjs)

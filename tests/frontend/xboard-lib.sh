@@ -35,10 +35,11 @@ frontend_cleanup() {
   [ -z "$xvfb_group" ] || end_group "$xvfb_group"
 }
 
-# Starts a virtual X server in a group of its own; sets DISPLAY.
+# Starts a virtual X server in a group of its own, its screen $1 (default
+# 800x600x24); sets DISPLAY.
 start_xvfb() {
-  local display_file=$work/display
-  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3>"$display_file" \
+  local display_file=$work/display screen=${1:-800x600x24}
+  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$display_file" \
     >"$work/xvfb.log" 2>&1 </dev/null &
   xvfb_group=$!
   local _
@@ -55,39 +56,23 @@ start_xvfb() {
   export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
 }
 
-# Writes $work/run-recorded: runs a program and writes its exit status into
-# the file named first, passing on the signals that the front end sends.
-write_recorder() {
-  recorder=$work/run-recorded
-  cat >"$recorder" <<'WRAPPER'
-#!/usr/bin/env bash
-status_file=$1
-shift
-"$@" <&0 &
-child=$!
-interrupted=no
-trap 'interrupted=yes; kill -INT "$child" 2>/dev/null' INT
-trap 'interrupted=yes; kill -TERM "$child" 2>/dev/null' TERM
-while true; do
-  interrupted=no
-  wait "$child"
-  status=$?
-  [ "$interrupted" = yes ] || break
-done
-if ((status < 0)); then status=signalled; fi
-echo "$status" >"$status_file"
-exit "$status"
-WRAPPER
-  chmod +x "$recorder"
+# Each program a front end runs goes through scripts/run-recorded, which
+# passes on the signals the front end sends and writes the program's exit
+# status and the time into the file named first.
+recorder=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/run-recorded
+
+# The status in file $1, written by the recorder.
+recorded_status() {
+  local status=""
+  { read -r status _ <"$1"; } 2>/dev/null || true
+  echo "$status"
 }
 
 # A status written by the recorder that is a crash: anything but 0 and the
 # SIGTERM or SIGKILL with which the front end or the guard ends a program.
 crashed() {
-  local status
   [ -f "$1" ] || return 1
-  status=$(cat "$1")
-  case $status in 0 | 143 | 137 | signalled) return 1 ;; *) return 0 ;; esac
+  case $(recorded_status "$1") in 0 | 143 | 137 | signalled) return 1 ;; *) return 0 ;; esac
 }
 
 # Runs "$@" in a process group of its own until the file $1 holds the text

@@ -82,7 +82,6 @@ case $mode in
 esac
 
 start_xvfb
-write_recorder
 
 # One attempt: a match of $games games in one xboard, in folder $1. Prints
 # the verdicts and returns 0 (good), 1 (ours) or 3 (theirs).
@@ -106,7 +105,7 @@ play_match() {
     >"$folder/xboard.out" 2>&1
   local status=0
   if crashed "$folder/engine.exit"; then
-    echo "ours: the engine exited with status $(cat "$folder/engine.exit")"
+    echo "ours: the engine exited with status $(recorded_status "$folder/engine.exit")"
     return 1
   fi
   if [ -n "$stalled" ]; then
@@ -121,7 +120,7 @@ play_match() {
   node "$here/games.mjs" check --pgn "$folder/games.pgn" --engine VornkelEngine || status=$?
   ((status != 1)) || return 1
   if crashed "$folder/opponent.exit"; then
-    echo "theirs: the opponent exited with status $(cat "$folder/opponent.exit")"
+    echo "theirs: the opponent exited with status $(recorded_status "$folder/opponent.exit")"
     return 3
   fi
   ((status == 0)) || return 3

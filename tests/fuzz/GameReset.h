@@ -22,4 +22,19 @@ inline void resetGame() {
   joc.depthLimit = 0;
 }
 
+// What is wrong with a position the game holds, or null when it is sound:
+// one piece a square, one king a side.
+inline const char* unsoundPosition(const ChessBoard& b) {
+  uint64_t seen = 0;
+  for (uint64_t piece : b.boards) {
+    if (seen & piece) return "two pieces on one square";
+    seen |= piece;
+  }
+  for (int colour = 0; colour < 2; ++colour) {
+    const uint64_t king = b.boards[colour * 6 + KING];
+    if (king == 0 || (king & (king - 1))) return "not one king a side";
+  }
+  return nullptr;
+}
+
 } // namespace game_reset

@@ -108,15 +108,7 @@ void resetGame() {
 }
 
 void checkPosition(const ChessBoard& b) {
-  uint64_t seen = 0;
-  for (uint64_t piece : b.boards) {
-    if (seen & piece) fail("two pieces on one square");
-    seen |= piece;
-  }
-  for (int colour = 0; colour < 2; ++colour) {
-    const uint64_t king = b.boards[colour * 6 + KING];
-    if (king == 0 || (king & (king - 1))) fail("not one king a side");
-  }
+  if (const char* fault = game_reset::unsoundPosition(b)) fail(fault);
 }
 
 } // namespace

@@ -37,6 +37,7 @@ constexpr int GO_LINES = 60;
 int goLines = 0;
 int readiesRead = 0;
 bool uciSent = false;
+bool pieceEnded = true;
 char folder[64] = "";
 int startFolder = -1;
 FILE* output = nullptr;
@@ -48,15 +49,7 @@ void fail(const char* what, const std::string& detail = "") {
 }
 
 void checkPosition(const ChessBoard& b) {
-  uint64_t seen = 0;
-  for (uint64_t piece : b.boards) {
-    if (seen & piece) fail("two pieces on one square");
-    seen |= piece;
-  }
-  for (int colour = 0; colour < 2; ++colour) {
-    const uint64_t king = b.boards[colour * 6 + KING];
-    if (king == 0 || (king & (king - 1))) fail("not one king a side");
-  }
+  if (const char* fault = game_reset::unsoundPosition(b)) fail(fault);
 }
 
 // A bestmove just sent: the game has played it already, so the position
@@ -112,6 +105,11 @@ bool readFromBuffer(char* line, int size) {
   }
   for (;;) {
     if (!buffer_input::takeLine(line, size)) return false;
+    // A piece that goes on a longer line is no command of its own.
+    const bool startsALine = pieceEnded;
+    const size_t length = std::strlen(line);
+    pieceEnded = length > 0 && line[length - 1] == '\n';
+    if (!startsALine) return true;
     if (isLongSearch(line)) continue;
     if (std::strncmp(line, "go", 2) == 0 && ++goLines > GO_LINES) return false;
     if (std::strcmp(line, "isready\n") == 0 || std::strncmp(line, "isready ", 8) == 0)
@@ -153,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer_input::start(data + 1, size - 1);
   goLines = readiesRead = 0;
   uciSent = false;
+  pieceEnded = true;
   game_reset::resetGame();
   joc.clockGiven = true;
   if (debug_file != nullptr) std::fclose(debug_file);

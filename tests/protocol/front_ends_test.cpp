@@ -242,7 +242,8 @@ const FrontEndCase FRONT_END_CASES[] = {
      1,
      Notation::San,
      {},
-     {"Time left 500. Time per move 120.\n"},
+     // The first level may spend up to a quarter of the clock: searched.
+     {"Time left 500. Time per move 120.\n", "-->S-a generat complet nivelul 4"},
      {"duration -"}},
 };
 

@@ -87,3 +87,11 @@ add_test(NAME match_time_controls
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_time_controls.sh
                  ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/match-time-controls)
 set_tests_properties(match_time_controls PROPERTIES TIMEOUT 600)
+
+# The exit-status recorder of scripts/match and the front-end tests,
+# scripts/run-recorded, under a storm of INTs: every ending of a program
+# recorded as the program's own, a few hundred times.
+add_test(NAME recorder_race
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/recorder_race.sh
+                 ${PROJECT_SOURCE_DIR}/scripts/run-recorded)
+set_tests_properties(recorder_race PROPERTIES TIMEOUT 300)

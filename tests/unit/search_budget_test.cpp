@@ -1,5 +1,6 @@
 // The time budget: the even share of the clock for this move, less the
 // second kept back, and the log lines of the move chooser around a search.
+#include <algorithm>
 #include <cstdlib>
 
 #include "TestSupport.h"
@@ -190,8 +191,8 @@ const PlanCase PLANS[] = {
     {"1 minute and 1 s a move", true, true, 6000, 0, 1000, 0, 0, 12, 12, true, 3000, 2000, 5},
     {"an increment never asks for more than half the clock", true, true, 50, 0, 1000, 0, 0, 30, 30,
      true, 250, 125, 5},
-    {"20-move periods count the engine's moves in the game", true, true, 30000, 20, 0, 0, 0, 25,
-     25, true, 20000, 19000, 5},
+    {"20-move periods count the engine's moves in the game", true, true, 30000, 20, 0, 0, 0, 25, 25,
+     true, 20000, 19000, 5},
 };
 
 } // namespace
@@ -216,6 +217,13 @@ TEST(TimeBudget, PlanFromTheFrontEndsClock) {
     EXPECT_EQ(plan.timePerMoveMs, c.timePerMove) << c.what;
     EXPECT_EQ(plan.budgetMs, c.budget) << c.what;
     EXPECT_EQ(plan.finalLevel, c.finalLevel) << c.what;
+    // The first level may spend up to a quarter of the clock (a second at
+    // most), never less than the budget.
+    if (c.limited) {
+      const int64_t clock = c.fixedMoveMs > 0 ? c.timePerMove : int64_t(c.engineTime) * 10;
+      const int64_t floor = std::min<int64_t>(clock / 4, 1000);
+      EXPECT_EQ(plan.firstLevelBudgetMs, std::max(floor, c.budget)) << c.what;
+    }
   }
   joc.moveCount = savedCount;
   joc.engineTime = savedTime;
