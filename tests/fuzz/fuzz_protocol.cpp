@@ -96,8 +96,13 @@ private:
       past_.clear();
       state_.gameColor = 0;
       state_.forceMode = state_.gameOver = false;
+    } else if (line == "analyze\n") {
+      analysing_ = true; // moves are played and never answered
+    } else if (line == "exit\n") {
+      analysing_ = false;
     } else if (line == "go\n") {
       if (state_.gameOver) return;
+      analysing_ = false;
       state_.forceMode = false;
       state_.gameColor = now_.sideToMove;
       endWait("(go)");
@@ -159,7 +164,7 @@ private:
     after.sideToMove = 1 - now_.sideToMove;
     past_.push_back(now_);
     now_ = after;
-    if (state_.forceMode || state_.gameOver) return;
+    if (state_.forceMode || state_.gameOver || analysing_) return;
     state_.gameColor = now_.sideToMove;
     endWait(move);
   }
@@ -255,6 +260,7 @@ private:
   size_t at_ = 0;
   bool first_ = true;
   bool timeLineSeen_ = false;
+  bool analysing_ = false;
   State state_;
   Position now_;
   std::vector<Position> past_;
