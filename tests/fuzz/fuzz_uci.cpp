@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "BufferInput.h"
@@ -87,9 +88,18 @@ void checkOutput() {
   }
 }
 
+// The line's first word as the engine reads it: after any blanks, up to the
+// next blank, whether or not the line has its end.
+std::string firstWordOf(const char* line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  return word;
+}
+
 // Lines that would make a search long are dropped.
 bool isLongSearch(const char* line) {
-  return std::strncmp(line, "go", 2) == 0 &&
+  return firstWordOf(line) == "go" &&
          (std::strstr(line, "time") || std::strstr(line, "inc") || std::strstr(line, "infinite") ||
           std::strstr(line, "ponder") ||
           (std::strstr(line, "depth") && !std::strstr(line, "depth 4")));
@@ -111,9 +121,8 @@ bool readFromBuffer(char* line, int size) {
     pieceEnded = length > 0 && line[length - 1] == '\n';
     if (!startsALine) return true;
     if (isLongSearch(line)) continue;
-    if (std::strncmp(line, "go", 2) == 0 && ++goLines > GO_LINES) return false;
-    if (std::strcmp(line, "isready\n") == 0 || std::strncmp(line, "isready ", 8) == 0)
-      ++readiesRead;
+    if (firstWordOf(line) == "go" && ++goLines > GO_LINES) return false;
+    if (firstWordOf(line) == "isready") ++readiesRead;
     return true;
   }
 }
