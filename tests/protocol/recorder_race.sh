@@ -23,6 +23,7 @@ STORM_MAX_MICROSECONDS=200000
 MAX_FAILURES=20
 
 work=$(mktemp -d)
+echo ping >"$work/ping"
 group=""
 cleanup() {
   [ -z "$group" ] || kill -KILL -- "-$group" 2>/dev/null || true
@@ -33,14 +34,14 @@ trap cleanup EXIT
 # The cases: name, the status expected, the signal fired once amid the INTs
 # (or -), the output expected (or -), the arguments of
 # recorder_race_program.pl (LIFETIME stands for a few milliseconds, at
-# random). Its standard input is "ping".
+# random). Its standard input is a file holding "ping".
 CASES=(
   "exits 0|0|-|-|exit 0 LIFETIME"
   "exits 3|3|-|-|exit 3 LIFETIME"
   "killed by USR1|138|-|-|signal USR1 LIFETIME"
   "ends on the TERM passed on|7|TERM|-|on TERM 7"
   "ends on the INT passed on|6|-|-|on INT 6"
-  "reads and writes the front end's pipe|4|-|echo: ping|echo 4 LIFETIME"
+  "reads its input and writes its output|4|-|echo: ping|echo 4 LIFETIME"
 )
 program=$(cd "$(dirname "$0")" && pwd)/recorder_race_program.pl
 
@@ -93,8 +94,11 @@ run_once() {
   # background of this script.
   local -a arguments
   read -r -a arguments <<<"${4//LIFETIME/$lifetime}"
-  echo ping | READY=$ready setsid env --default-signal=INT \
-    "$recorder" "$status_file" perl "$program" "${arguments[@]}" >"$work/out" 2>"$work/err" &
+  # The input is a file: a pipe's writer would die of SIGPIPE when the
+  # program ends unread, and with pipefail that would be the job's status.
+  READY=$ready setsid env --default-signal=INT \
+    "$recorder" "$status_file" perl "$program" "${arguments[@]}" <"$work/ping" >"$work/out" \
+    2>"$work/err" &
   group=$!
   local deadline=$((${EPOCHREALTIME/./} + HANG_SECONDS * 1000000)) started=""
   until { read -r started <"$ready"; } 2>/dev/null; do

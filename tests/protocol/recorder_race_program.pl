@@ -16,6 +16,10 @@ use strict;
 use warnings;
 
 my ($mode, $what, $value) = @ARGV;
+# The handler is in place before the test learns that the program runs, so
+# that the signal it then sends always finds it. Once is enough: a second
+# signal must not end it as Perl exits.
+$SIG{$what} = sub { $SIG{$what} = 'IGNORE'; exit $value } if $mode eq 'on';
 open(my $ready, '>', $ENV{READY}) or die "cannot write \$READY: $!\n";
 print $ready "$$\n";
 close($ready) or die "cannot write \$READY: $!\n";
@@ -31,8 +35,6 @@ if ($mode eq 'exit') {
     pause(10);
     exit 1;
 } elsif ($mode eq 'on') {
-    # Once is enough: a second signal must not end it as Perl exits.
-    $SIG{$what} = sub { $SIG{$what} = 'IGNORE'; exit $value };
     pause(10) for 1 .. 6;
     exit 1;
 } elsif ($mode eq 'echo') {
