@@ -38,7 +38,7 @@ constexpr int GO_LINES = 60;
 int goLines = 0;
 int readiesRead = 0;
 bool uciSent = false;
-bool pieceEnded = true;
+std::string partialLine; // the pieces of the line the engine is reading
 char folder[64] = "";
 int startFolder = -1;
 FILE* output = nullptr;
@@ -114,15 +114,23 @@ bool readFromBuffer(char* line, int size) {
     return true;
   }
   for (;;) {
-    if (!buffer_input::takeLine(line, size)) return false;
-    // A piece that goes on a longer line is no command of its own.
-    const bool startsALine = pieceEnded;
+    if (!buffer_input::takeLine(line, size)) {
+      // The engine obeys a last line without its end too.
+      if (firstWordOf(partialLine.c_str()) == "isready") ++readiesRead;
+      partialLine.clear();
+      return false;
+    }
+    // The engine reads a line to its end, however many pieces it takes
+    // (a piece cut short by a NUL byte included); its first word decides.
     const size_t length = std::strlen(line);
-    pieceEnded = length > 0 && line[length - 1] == '\n';
-    if (!startsALine) return true;
-    if (isLongSearch(line)) continue;
-    if (firstWordOf(line) == "go" && ++goLines > GO_LINES) return false;
-    if (firstWordOf(line) == "isready") ++readiesRead;
+    const bool ended = length > 0 && line[length - 1] == '\n';
+    if (partialLine.empty() && ended && isLongSearch(line)) continue;
+    partialLine += line;
+    if (!ended) return true;
+    const std::string command = firstWordOf(partialLine.c_str());
+    partialLine.clear();
+    if (command == "go" && ++goLines > GO_LINES) return false;
+    if (command == "isready") ++readiesRead;
     return true;
   }
 }
@@ -160,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   buffer_input::start(data + 1, size - 1);
   goLines = readiesRead = 0;
   uciSent = false;
-  pieceEnded = true;
+  partialLine.clear();
   game_reset::resetGame();
   joc.clockGiven = true;
   if (debug_file != nullptr) std::fclose(debug_file);
