@@ -45,8 +45,8 @@ install(FILES ${VORNKEL_DATA_FILES} DESTINATION "${VORNKEL_INSTALL_DATADIR}")
 # The engine finds its installed data files from its own folder, whatever the
 # prefix: the way from the program's folder to the data folder.
 if(NOT IS_ABSOLUTE "${VORNKEL_INSTALL_BINDIR}" AND NOT IS_ABSOLUTE "${VORNKEL_INSTALL_DATADIR}")
-  file(RELATIVE_PATH VORNKEL_DATA_FROM_PROGRAM "/prefix/${VORNKEL_INSTALL_BINDIR}"
-       "/prefix/${VORNKEL_INSTALL_DATADIR}")
+  file(RELATIVE_PATH VORNKEL_DATA_FROM_PROGRAM "${CMAKE_INSTALL_PREFIX}/${VORNKEL_INSTALL_BINDIR}"
+       "${CMAKE_INSTALL_PREFIX}/${VORNKEL_INSTALL_DATADIR}")
   target_compile_definitions(vornkel_platform
                              PRIVATE VORNKEL_DATA_FROM_PROGRAM="${VORNKEL_DATA_FROM_PROGRAM}")
 endif()

@@ -382,7 +382,8 @@ function judgeAnswer(game, lines, what, clientBest, limits = {}) {
   if (m[1] === '0000') {
     if (!end) throw ours(`${what}: bestmove 0000 where chess.js has ${moves.length} legal moves (${game.fen()})`);
     const said = lines.filter((l) => l.startsWith('info string')).join(' | ');
-    const right = end === 'stalemate' ? /stalemate/i : /(?<!stale)mate/i;
+    // "stalemate" for a stalemate, a mate word that is not "stalemate" for a mate.
+    const right = new RegExp(end === 'stalemate' ? 'stalemate' : '(?<!stale)mate', 'i');
     if (!right.test(said)) throw ours(`${what}: bestmove 0000 in ${end} with no info string saying so (${said || 'none'})`);
     figures.nullMoves++;
     return { move: null, levels };
