@@ -262,15 +262,5 @@ run_colour() {
 install_engine
 start_xvfb
 [ -z "$keep" ] || rm -rf "$keep"
-outcome=0
-for colour in white black; do
-  status=0
-  run_colour "$colour" || status=$?
-  ((status != 1)) || exit 1
-  ((status == 0)) || outcome=$SKIP
-done
-if ((outcome == SKIP)); then
-  echo "SKIPPED: gnome-chess failed in all $attempts attempts (theirs, not the engine's)"
-  exit "$SKIP"
-fi
-echo "gnome-chess: a game with each colour against the installed engine, every move refereed${keep:+ (screens in $keep)}"
+play_each_colour "gnome-chess" \
+  "gnome-chess: a game with each colour against the installed engine, every move refereed${keep:+ (screens in $keep)}"

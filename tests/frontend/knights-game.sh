@@ -402,15 +402,5 @@ run_colour() {
   return 3
 }
 
-outcome=0
-for colour in white black; do
-  status=0
-  run_colour "$colour" || status=$?
-  ((status != 1)) || exit 1
-  ((status == 0)) || outcome=$SKIP
-done
-if ((outcome == SKIP)); then
-  echo "SKIPPED: knights or phalanx failed in all $attempts attempts (theirs, not the engine's)"
-  exit "$SKIP"
-fi
-echo "knights: a whole game with each colour against phalanx, every move legal"
+play_each_colour "knights or phalanx" \
+  "knights: a whole game with each colour against phalanx, every move legal"

@@ -79,15 +79,5 @@ run_colour() {
   return 3
 }
 
-outcome=0
-for colour in white black; do
-  status=0
-  run_colour "$colour" || status=$?
-  ((status != 1)) || exit 1
-  ((status == 0)) || outcome=$SKIP
-done
-if ((outcome == SKIP)); then
-  echo "SKIPPED: pychess or fairymax failed in all $attempts attempts (theirs, not the engine's)"
-  exit "$SKIP"
-fi
-echo "pychess: a whole game with each colour against fairymax, pychess's book on, every move legal"
+play_each_colour "pychess or fairymax" \
+  "pychess: a whole game with each colour against fairymax, pychess's book on, every move legal"

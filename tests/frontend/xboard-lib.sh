@@ -128,3 +128,23 @@ keep_attempt() {
   rm -rf "${keep:?}/$name"
   cp -r "$folder" "$keep/$name"
 }
+
+# Plays a game with each colour through run_colour COLOUR, which the caller
+# defines: 0 a clean game, 1 the engine's fault, anything else the other
+# side spoilt every attempt. Exits 1 at the engine's first fault; exits SKIP
+# naming $1 ("gnome-chess", ...) when the other side spoilt a colour; else
+# prints $2.
+play_each_colour() {
+  local theirs=$1 passed=$2 outcome=0 colour status
+  for colour in white black; do
+    status=0
+    run_colour "$colour" || status=$?
+    ((status != 1)) || exit 1
+    ((status == 0)) || outcome=$SKIP
+  done
+  if ((outcome == SKIP)); then
+    echo "SKIPPED: $theirs failed in all $attempts attempts (theirs, not the engine's)"
+    exit "$SKIP"
+  fi
+  echo "$passed"
+}
