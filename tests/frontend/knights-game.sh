@@ -112,34 +112,12 @@ start_knights() {
   frontend_groups+=("$knights_group")
 }
 
-# Whether the process $1 runs (a zombie, not yet waited for, does not).
-running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
-}
-
-# Prints the first window of the class $1 (or named $2) within 60 seconds.
-wait_for_window() {
-  local option=$1 pattern=$2 _ window
-  for _ in $(seq 120); do
-    window=$(xdotool search "$option" "$pattern" 2>/dev/null | head -n 1) || true
-    if [ -n "$window" ]; then
-      echo "$window"
-      return 0
-    fi
-    running "$knights_group" || return 1
-    sleep 0.5
-  done
-  return 1
-}
-
 # Opens Game > New with ctrl+n (knights' window focused first: there is no
 # window manager) and accepts the dialog, which knights fills from its
 # settings. Returns 1 when knights does not get there.
 start_game() {
   local folder=$1 window dialog _
-  window=$(wait_for_window --classname knights) || return 1
+  window=$(wait_for_window "$knights_group" 60 --classname knights) || return 1
   for _ in $(seq 10); do
     xdotool windowfocus "$window" key ctrl+n 2>/dev/null || true
     dialog=$(xdotool search --name '^New Game' 2>/dev/null | head -n 1) || true
@@ -235,15 +213,6 @@ wait_for_result() {
     read_progress "$folder" || { ending=illegal; return; }
   done
   sleep 1
-}
-
-# A picture of the virtual screen in the file $1 (replaced whole).
-take_screenshot() {
-  if import -window root "$1.new.png" 2>/dev/null; then
-    mv "$1.new.png" "$1"
-  else
-    rm -f "$1.new.png"
-  fi
 }
 
 # Ends knights' group (with whatever of it is left when knights ended by

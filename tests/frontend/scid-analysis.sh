@@ -102,12 +102,6 @@ thinking_count() {
   grep -cE '^Engine: *[0-9]+[.+-]? +-?[0-9]+ +[0-9]+ +[0-9]+ ' "$(session_log "$1")" 2>/dev/null || true
 }
 
-running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
-}
-
 # Starts scid for the attempt folder $1 in a process group of its own.
 start_scid() {
   local folder=$1 program=${ENGINE_COMMAND:-$1/home/engine/VornkelEngine}
@@ -121,23 +115,6 @@ start_scid() {
   scid_group=$!
   frontend_groups+=("$scid_group")
 }
-
-# Prints the window named $1 once it is there.
-wait_for_window() {
-  local name=$1 _ window
-  for _ in $(seq $((FRONT_END_SECONDS * 2))); do
-    window=$(xdotool search --name "$name" 2>/dev/null | head -n 1) || true
-    if [ -n "$window" ]; then
-      echo "$window"
-      return 0
-    fi
-    running "$scid_group" || return 1
-    sleep 0.5
-  done
-  return 1
-}
-
-take_screenshot() { import -window root "$1" 2>/dev/null || true; }
 
 # One step in folder $1: the keys $2... pressed over scid's board (or
 # "type TEXT"). scid must send a new position and the engine answer it with
@@ -199,9 +176,9 @@ read_pane() {
 run_session() {
   local folder=$1 board geometry X Y WIDTH HEIGHT _
   start_scid "$folder"
-  wait_for_window '^Scid - game.pgn' >/dev/null || { why="theirs: no scid window"; return 3; }
-  board=$(wait_for_window '^main$') || { why="theirs: no board in scid's window"; return 3; }
-  pane=$(wait_for_window '^analysisWin1$') || { why="theirs: no analysis pane in scid's window"; return 3; }
+  wait_for_window "$scid_group" "$FRONT_END_SECONDS" --name '^Scid - game.pgn' >/dev/null || { why="theirs: no scid window"; return 3; }
+  board=$(wait_for_window "$scid_group" "$FRONT_END_SECONDS" --name '^main$') || { why="theirs: no board in scid's window"; return 3; }
+  pane=$(wait_for_window "$scid_group" "$FRONT_END_SECONDS" --name '^analysisWin1$') || { why="theirs: no analysis pane in scid's window"; return 3; }
   geometry=$(xdotool getwindowgeometry --shell "$board")
   eval "$(grep -E '^(WIDTH|HEIGHT|X|Y)=[0-9]+$' <<<"$geometry")"
   board_x=$((X + WIDTH / 3)) board_y=$((Y + HEIGHT / 2)) info_y=$((Y + HEIGHT - 45))

@@ -68,12 +68,6 @@ thinking_count() {
   grep -cE '^[0-9]+ <first ?: *[0-9]+[.+-]? +-?[0-9]+ +[0-9]+ +[0-9]+ ' "$1" 2>/dev/null || true
 }
 
-running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
-}
-
 # Starts xboard for the attempt folder $1 in a process group of its own.
 start_xboard() {
   local folder=$1 program=${ENGINE_COMMAND:-$1/engine/VornkelEngine}
@@ -94,24 +88,6 @@ start_xboard() {
   xboard_group=$!
   frontend_groups+=("$xboard_group")
 }
-
-# Prints the window named $1 once it is there (within FRONT_END_SECONDS).
-wait_for_window() {
-  local name=$1 _ window
-  for _ in $(seq $((FRONT_END_SECONDS * 2))); do
-    window=$(xdotool search --name "$name" 2>/dev/null | head -n 1) || true
-    if [ -n "$window" ]; then
-      echo "$window"
-      return 0
-    fi
-    running "$xboard_group" || return 1
-    sleep 0.5
-  done
-  return 1
-}
-
-# A picture of the virtual screen in the file $1.
-take_screenshot() { import -window root "$1" 2>/dev/null || true; }
 
 # Waits until the debug file $1 has more than $2 thinking lines; then a
 # moment more, for the next level's line. Sets `why` when it does not.
@@ -181,8 +157,8 @@ read_window() {
 run_session() {
   local folder=$1 debug=$1/xboard.debug main status=0
   start_xboard "$folder"
-  main=$(wait_for_window '^xboard') || { why="theirs: no xboard window"; return 3; }
-  output_window=$(wait_for_window '^Engine output$') || { why="theirs: no engine-output window"; return 3; }
+  main=$(wait_for_window "$xboard_group" "$FRONT_END_SECONDS" --name '^xboard') || { why="theirs: no xboard window"; return 3; }
+  output_window=$(wait_for_window "$xboard_group" "$FRONT_END_SECONDS" --name '^Engine output$') || { why="theirs: no engine-output window"; return 3; }
   # Without a window manager both windows open at the top left.
   xdotool windowmove "$output_window" 430 0 2>/dev/null || true
   local geometry WIDTH HEIGHT

@@ -148,3 +148,36 @@ play_each_colour() {
   fi
   echo "$passed"
 }
+
+# Whether the process $1 runs (a zombie, not yet waited for, does not).
+running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  [[ $state != Z* ]]
+}
+
+# Prints the first window that `xdotool search $3...` finds within $2
+# seconds; fails at once when the front end's process $1 has ended.
+wait_for_window() {
+  local group=$1 seconds=$2 _ window
+  shift 2
+  for _ in $(seq $((seconds * 2))); do
+    window=$(xdotool search "$@" 2>/dev/null | head -n 1) || true
+    if [ -n "$window" ]; then
+      echo "$window"
+      return 0
+    fi
+    running "$group" || return 1
+    sleep 0.5
+  done
+  return 1
+}
+
+# A picture of the virtual screen in the file $1 (replaced whole).
+take_screenshot() {
+  if import -window root "$1.new.png" 2>/dev/null; then
+    mv "$1.new.png" "$1"
+  else
+    rm -f "$1.new.png"
+  fi
+}
