@@ -270,6 +270,17 @@ inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit)
       });
 }
 
+// Whether `colour` has a move of forEachLegalMove<false> (en passant, which
+// it does not make, aside): it stops at the first.
+inline bool hasLegalMove(const ChessBoard& b, uint8_t colour) {
+  bool any = false;
+  forEachLegalMove<false>(b, colour, [&](int, int, uint8_t, const ChessBoard&) {
+    any = true;
+    return false;
+  });
+  return any;
+}
+
 // The number of moves forEachLegalMove<false> visits, without making the
 // moves that cannot leave the king attacked.
 inline uint64_t countLegalMoves(const ChessBoard& b, uint8_t colour) {

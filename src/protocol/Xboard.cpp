@@ -153,13 +153,9 @@ AnalysisSummary lastAnalysis;
 
 bool movesInCoordinates() { return !versionTwo || sanRejected; }
 
-bool hasLegalMove(const ChessBoard& board, uint8_t colour, int enPassant) {
-  bool any = false;
-  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard&) {
-    any = true;
-    return false;
-  });
-  if (any) return true;
+// Any legal move, en passant included.
+bool hasAnyMove(const ChessBoard& board, uint8_t colour, int enPassant) {
+  if (hasLegalMove(board, colour)) return true;
   char* capture = legalEnPassantCapture(board, colour, enPassant);
   std::free(capture);
   return capture != nullptr;
@@ -492,7 +488,7 @@ char* Xboard::waitForNextTurn() { return getMoveFromXboard(); }
 void Xboard::sendMove(const char* san) {
   sendMoveToXboard(san);
   const uint8_t side = joc.sideToMove;
-  if (hasLegalMove(joc.currentBoard, side, joc.enPassant)) return;
+  if (hasAnyMove(joc.currentBoard, side, joc.enPassant)) return;
   const ChessBoard& b = joc.currentBoard;
   if (b.isCheck(side, b.kingSquare(side)) != 0)
     giveCommandToXboard(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");

@@ -169,13 +169,7 @@ bool MoveTree::closeLevel(int32_t level, int64_t budget) {
 
 namespace {
 bool isCheckmate(const ChessBoard& board, uint8_t colour) {
-  if (board.isCheck(colour, board.kingSquare(colour)) == 0) return false;
-  bool anyMove = false;
-  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard&) {
-    anyMove = true;
-    return false;
-  });
-  return !anyMove;
+  return board.isCheck(colour, board.kingSquare(colour)) != 0 && !hasLegalMove(board, colour);
 }
 } // namespace
 

@@ -36,15 +36,6 @@ private:
   FILE* previous;
 };
 
-bool hasLegalMove(const ChessBoard& board, uint8_t colour) {
-  bool found = false;
-  forEachLegalMove<false>(board, colour, [&](int, int, uint8_t, const ChessBoard&) {
-    found = true;
-    return false;
-  });
-  return found;
-}
-
 // What one search did.
 struct SearchRun {
   std::string san; // empty when the search gave no move
