@@ -19,6 +19,12 @@
 constexpr uint8_t BLACK = 0;
 constexpr uint8_t WHITE = 1;
 
+// The colour as a type, for code written once for both sides
+// (template <Colour Us>), where the colour-relative constants are known when
+// compiling. The design's signatures keep the plain number.
+enum Colour : uint8_t { Black = BLACK, White = WHITE };
+constexpr Colour operator~(Colour c) { return Colour(c ^ 1); }
+
 constexpr uint8_t PAWN = 0;
 constexpr uint8_t KNIGHT = 1;
 constexpr uint8_t BISHOP = 2;
