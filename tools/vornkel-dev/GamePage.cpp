@@ -64,37 +64,52 @@ std::string bareSan(std::string san) {
   return san;
 }
 
-// The ply of each engine move. With a PGN: the engine's plies of the game,
-// shifted by whole moves when that makes more of the log's moves agree
-// with the PGN's. Without one: from the position the game was set up
-// from, or from the start.
-std::vector<int> enginePlies(const GameLog& log, const PgnGame* pgn, Side side) {
-  const int colourOffset = side == Side::White ? 1 : 0; // white moves on odd plies
-  int first = side == Side::White ? 1 : 2;
-  if (pgn != nullptr) {
-    const int start = pgn->firstPly();
-    first = start % 2 == colourOffset % 2 ? start : start + 1;
-    int best = 0, bestShift = 0;
-    for (int shift = 0; shift < 8; ++shift) {
-      int agreeing = 0;
-      for (std::size_t k = 0; k < log.moves.size(); ++k) {
-        const long long index = first + 2LL * shift + 2LL * static_cast<long long>(k) - start;
-        if (index >= 0 && index < static_cast<long long>(pgn->moves.size()) &&
-            bareSan(pgn->moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
-          ++agreeing;
-      }
-      if (agreeing > best) best = agreeing, bestShift = shift;
+// The engine's first ply from a game's first ply: the same, or the next
+// one when the other side moves first.
+int firstEnginePly(int start, Side side) {
+  const bool whiteStarts = start % 2 == 1;
+  return whiteStarts == (side == Side::White) ? start : start + 1;
+}
+
+int firstPlyOfFen(const std::string& fen) {
+  PgnGame setUp;
+  setUp.tags.push_back({"FEN", fen});
+  return setUp.firstPly();
+}
+
+// With a PGN, the engine's plies of the game, shifted by whole moves when
+// that makes more of the log's moves agree with the PGN's.
+std::vector<int> pliesInPgn(const GameLog& log, const PgnGame& pgn, Side side) {
+  const int start = pgn.firstPly();
+  const int first = firstEnginePly(start, side);
+  int best = 0, bestShift = 0;
+  for (int shift = 0; shift < 8; ++shift) {
+    int agreeing = 0;
+    for (std::size_t k = 0; k < log.moves.size(); ++k) {
+      const long long index = first + 2LL * shift + 2LL * static_cast<long long>(k) - start;
+      if (index >= 0 && index < static_cast<long long>(pgn.moves.size()) &&
+          bareSan(pgn.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
+        ++agreeing;
     }
-    first += 2 * bestShift;
-  } else if (log.setboardFen) {
-    PgnGame setUp;
-    setUp.tags.push_back({"FEN", *log.setboardFen});
-    const int start = setUp.firstPly();
-    first = start % 2 == colourOffset % 2 ? start : start + 1;
+    if (agreeing > best) best = agreeing, bestShift = shift;
   }
   std::vector<int> plies;
   for (std::size_t k = 0; k < log.moves.size(); ++k)
-    plies.push_back(first + 2 * static_cast<int>(k));
+    plies.push_back(first + 2 * bestShift + 2 * static_cast<int>(k));
+  return plies;
+}
+
+// The ply of each engine move: from the PGN, else counted from the start
+// or from the last position set up (setboard) before the move.
+std::vector<int> enginePlies(const GameLog& log, const PgnGame* pgn, Side side) {
+  if (pgn != nullptr) return pliesInPgn(log, *pgn, side);
+  std::vector<int> plies;
+  int ply = firstEnginePly(log.setboardFen ? firstPlyOfFen(*log.setboardFen) : 1, side);
+  for (const EngineMove& move : log.moves) {
+    if (move.setUpFrom) ply = firstEnginePly(firstPlyOfFen(*move.setUpFrom), side);
+    plies.push_back(ply);
+    ply += 2;
+  }
   return plies;
 }
 
@@ -105,8 +120,9 @@ Side otherSide(Side side) { return side == Side::White ? Side::Black : Side::Whi
 // How the game ends, as the log tells it; the result it implies.
 std::string logEnding(const GameLog& log, Side side, std::string& result) {
   result = "*";
-  const EngineMove* last = log.moves.empty() ? nullptr : &log.moves.back();
-  const std::string reply = last != nullptr && last->reply ? last->reply->san : "";
+  std::string reply; // the opponent's last move in the log
+  for (auto it = log.moves.rbegin(); it != log.moves.rend() && reply.empty(); ++it)
+    if (it->reply) reply = it->reply->san;
   const std::string afterReply = reply.empty() ? "" : " after the opponent's " + reply;
   const std::string lastMove = [&] {
     for (auto it = log.moves.rbegin(); it != log.moves.rend(); ++it)
@@ -139,6 +155,12 @@ std::string logEnding(const GameLog& log, Side side, std::string& result) {
 }
 
 } // namespace
+
+std::string pageStart(const std::string& title) {
+  return std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>") +
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/><title>" +
+         escapeHtml(title) + "</title><style>" + PAGE_STYLE + "</style></head>\n<body>\n";
+}
 
 const char* sideName(Side side) { return side == Side::White ? "White" : "Black"; }
 
@@ -292,6 +314,10 @@ void writeMove(std::ostream& out, const EngineMove& move, int ply, Side side) {
   MoveFacts facts;
   facts.add("Move", move.san.empty() ? "none" : "<b>" + escapeHtml(move.san) + "</b>");
   facts.add("How chosen", howChosen(move));
+  if (move.setUpFrom)
+    facts.add("Set up", "the position was set up (setboard) before this move: <span "
+                        "class=\"quote\">" +
+                            escapeHtml(*move.setUpFrom) + "</span>");
   if (!move.before) facts.add("Position", "the log shows no position before this move");
   if (move.kind == MoveKind::Book && !move.bookCandidates.empty())
     facts.add("Book's candidates",
@@ -390,10 +416,7 @@ void writeGamePage(std::ostream& out, const GamePage& page) {
   const GameFacts facts = gameFacts(log, page.pgn, page.sideHint);
   const std::string title = (page.gameTitle.empty() ? "" : page.gameTitle + ": ") +
                             "VornkelEngine as " + sideName(facts.engineSide) + ", " + facts.result;
-  out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-      << "<title>" << escapeHtml(title) << "</title><style>" << PAGE_STYLE
-      << "</style></head>\n<body>\n";
+  out << pageStart(title);
   if (!page.indexLink.empty())
     out << "<p><a href=\"" << escapeHtml(page.indexLink) << "\">the match</a></p>\n";
   out << "<h1>" << escapeHtml(title) << "</h1>\n<p>The report of the engine's debug log <code>"

@@ -44,6 +44,9 @@ void writeGamePage(std::ostream& out, const GamePage& page);
 // The page's style sheet, shared with the match index.
 extern const char* const PAGE_STYLE;
 
+// A page's start, to its body: the title and the style sheet inline.
+std::string pageStart(const std::string& title);
+
 // The side named in a log's file name (VornkelDebugFile_WHITE.txt).
 std::optional<Side> sideOfLogName(const std::string& name);
 

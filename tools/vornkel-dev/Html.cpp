@@ -29,7 +29,10 @@ std::size_t utf8Length(const std::string& text, std::size_t at) {
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
     code = (code << 6) | (byte(at + i) & 0x3F);
   }
-  if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  const bool control = code >= 0x80 && code <= 0x9F;
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool nonCharacter = code == 0xFFFE || code == 0xFFFF;
+  if (code < lowest || code > 0x10FFFF || control || surrogate || nonCharacter) return 0;
   return length;
 }
 
@@ -44,7 +47,7 @@ std::string number(double value) {
 
 // Square `square` (a1 = 0) in board units, the top left corner, seen from
 // `bottom`'s side; the board starts at x = BOARD_LEFT.
-constexpr double BOARD_LEFT = 0.45;
+constexpr double BOARD_LEFT = 0.5;
 void corner(int square, Side bottom, double& x, double& y) {
   const int file = square % 8, rank = square / 8;
   x = BOARD_LEFT + (bottom == Side::White ? file : 7 - file);
@@ -129,8 +132,8 @@ std::string coordinates(Side bottom) {
   for (int i = 0; i < 8; ++i) {
     const int rank = bottom == Side::White ? 8 - i : i + 1;
     const char file = static_cast<char>(bottom == Side::White ? 'a' + i : 'h' - i);
-    out += "<text x=\"0.2\" y=\"" + number(i + 0.5) + "\">" + std::to_string(rank) + "</text>";
-    out += "<text x=\"" + number(BOARD_LEFT + i + 0.5) + "\" y=\"8.25\">" + file + "</text>";
+    out += "<text x=\"0.25\" y=\"" + number(i + 0.5) + "\">" + std::to_string(rank) + "</text>";
+    out += "<text x=\"" + number(BOARD_LEFT + i + 0.5) + "\" y=\"8.3\">" + file + "</text>";
   }
   return out + "</g>";
 }
@@ -261,7 +264,7 @@ std::string moveNumberOf(int ply) {
 
 std::string boardSvg(const Placement* placement, Side bottom, int from, int to,
                      const std::string& caption) {
-  std::string out = "<svg class=\"board\" viewBox=\"0 0 8.45 8.45\" role=\"img\" aria-label=\"" +
+  std::string out = "<svg class=\"board\" viewBox=\"0 0 8.5 8.5\" role=\"img\" aria-label=\"" +
                     escapeHtml(caption) + "\">";
   out +=
       "<rect class=\"light\" x=\"" + number(BOARD_LEFT) + "\" y=\"0\" width=\"8\" height=\"8\"/>";
@@ -272,7 +275,7 @@ std::string boardSvg(const Placement* placement, Side bottom, int from, int to,
     out += pieces(*placement, bottom, true);
     out += pieces(*placement, bottom, false);
   } else {
-    out += "<text class=\"unknown\" x=\"4.45\" y=\"4.1\">position not in the log</text>";
+    out += "<text class=\"unknown\" x=\"4.5\" y=\"4.1\">position not in the log</text>";
   }
   if (from >= 0 && from < 64 && to >= 0 && to < 64) out += arrow(from, to, bottom);
   return out + "</svg>";

@@ -141,6 +141,12 @@ bool readBoardRow(const std::string& row, int rank, Placement& placement) {
   return true;
 }
 
+// A row of a board dump where none is due: read, and left.
+bool isBoardRow(const std::string& row) {
+  Placement ignored;
+  return row.size() == 24 && readBoardRow(row, 0, ignored);
+}
+
 // A row of a bit set drawn into the log: eight " 1 " or " . ".
 bool isBitSetRow(const std::string& row) {
   if (row.size() != 24) return false;
@@ -305,6 +311,7 @@ private:
   int dumpLine = 0;
   Placement dumpBoard;
   bool lastLineCut = false;
+  std::optional<std::string> setUpFrom; // for the next move
 };
 
 // The length of a piece of text that a writer left without a line end, at
@@ -348,22 +355,25 @@ void Reader::logicalLine(const std::string& raw) {
   if (dump != DumpOf::Nothing && boardDumpRow(raw)) return;
   const std::string text = withoutTrailingBlanks(raw);
   if (text == TURN_MARKER) {
+    endDump();
     closeTurn();
     return;
   }
-  if (turnLine(text) || bookLine(text) || searchLine(text) || waitLine(text) || eventLine(text) ||
-      plainLine(text))
+  const bool known = turnLine(text) || bookLine(text) || searchLine(text) || waitLine(text) ||
+                     eventLine(text) || plainLine(text) || isBitSetRow(raw) || isFlagsLine(text) ||
+                     isBoardRow(raw);
+  if (!known) {
+    unreadable(raw); // a board dump goes on past it
     return;
-  if (isBitSetRow(raw) || isFlagsLine(text)) return;
-  unreadable(raw);
+  }
+  // A line of another kind ends a board dump that has not had its rows:
+  // what it had is dropped.
+  if (dump != DumpOf::Nothing && dumpLine != line) endDump();
 }
 
 bool Reader::boardDumpRow(const std::string& raw) {
   const int rank = 7 - dumpRows;
-  if (!readBoardRow(withoutTrailingBlanks(raw) == "" ? "" : raw, rank, dumpBoard)) {
-    endDump(); // a broken dump: what it had is dropped
-    return false;
-  }
+  if (!readBoardRow(withoutTrailingBlanks(raw) == "" ? "" : raw, rank, dumpBoard)) return false;
   if (++dumpRows == 8) {
     if (dump == DumpOf::Reply) takePosition(dumpBoard);
     if (dump == DumpOf::Chosen) position = dumpBoard, positionFresh = false;
@@ -627,8 +637,8 @@ bool Reader::eventLine(const std::string& text) {
     Placement placement;
     const std::string fen = word.substr(0, word.find(' '));
     if (readPlacement(fen, placement)) takePosition(placement);
-    if (log.moves.empty() && !turn.heading && !turn.lookup)
-      log.setboardFen = shortened(word, MAX_QUOTED_LENGTH);
+    setUpFrom = shortened(word, MAX_QUOTED_LENGTH);
+    if (log.moves.empty() && !turn.heading && !turn.lookup) log.setboardFen = setUpFrom;
     return true;
   }
   static const std::pair<const char*, const char*> TOLD[] = {
@@ -689,6 +699,8 @@ void Reader::closeTurn() {
   }
   if (turn.heading || turn.bookMove) {
     move.number = static_cast<int>(log.moves.size()) + 1;
+    move.setUpFrom = setUpFrom;
+    setUpFrom.reset();
     log.moves.push_back(move);
   }
   turn = Turn();

@@ -90,6 +90,7 @@ struct EngineMove {
   std::string bookCandidates; // the book's list of candidates, as logged
   std::optional<std::string> bookError;
 
+  std::optional<std::string> setUpFrom; // a position set up (setboard) since the last move
   std::optional<Reply> reply;
   std::vector<std::string> afterwards; // events in the wait that followed (force moves, undo...)
 

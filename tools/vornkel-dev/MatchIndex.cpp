@@ -238,14 +238,14 @@ std::string endingOf(const Game& game) {
   return game.verdict.substr(colon + 2);
 }
 
-// "White: NAME<br>Black: NAME", the names from the PGN, else who is who.
+// "White: NAME<br/>Black: NAME", the names from the PGN, else who is who.
 std::string coloursOf(const Game& game) {
   const bool engineWhite = game.facts.engineSide == Side::White;
   auto name = [&](const char* tag, bool engine) {
     const std::string named = game.pgn != nullptr ? game.pgn->tag(tag) : "";
     return escapeHtml(!named.empty() ? named : engine ? "VornkelEngine" : "the opponent");
   };
-  return "White: " + name("White", engineWhite) + "<br>Black: " + name("Black", !engineWhite);
+  return "White: " + name("White", engineWhite) + "<br/>Black: " + name("Black", !engineWhite);
 }
 
 void writeGameRow(std::ostream& out, const Game& game, const std::string& page) {
@@ -325,10 +325,7 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
   std::ostringstream out;
   const std::string score =
       std::to_string(wins) + "-" + std::to_string(draws) + "-" + std::to_string(losses);
-  out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-      << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-      << "<title>Match report: " << escapeHtml(folder.filename().string()) << "</title><style>"
-      << PAGE_STYLE << "</style></head>\n<body>\n<h1>Match report</h1>\n";
+  out << pageStart("Match report: " + folder.filename().string()) << "<h1>Match report</h1>\n";
   out << "<section id=\"score\" data-score=\"" << score << "\" data-elo=\"" << escapeHtml(elo.elo)
       << "\" data-margin=\"" << escapeHtml(elo.margin) << "\" data-low=\"" << escapeHtml(elo.low)
       << "\" data-high=\"" << escapeHtml(elo.high) << "\">\n";
