@@ -312,6 +312,7 @@ private:
   Placement dumpBoard;
   bool lastLineCut = false;
   std::optional<std::string> setUpFrom; // for the next move
+  int lastUnreadableLine = 0;
 };
 
 // The length of a piece of text that a writer left without a line end, at
@@ -670,7 +671,11 @@ bool Reader::plainLine(const std::string& text) {
   return false;
 }
 
+// Counted by the log's lines: a line that runs on into another holds
+// pieces of two, and counts once, quoted by its first unreadable piece.
 void Reader::unreadable(const std::string& text) {
+  if (lastUnreadableLine == line) return;
+  lastUnreadableLine = line;
   ++log.unreadableCount;
   if (log.unreadable.size() >= MAX_QUOTED_LINES) return;
   UnreadableLine quoted{line, text.substr(0, MAX_QUOTED_LENGTH), text.size() > MAX_QUOTED_LENGTH};
