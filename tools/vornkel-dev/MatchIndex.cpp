@@ -228,6 +228,10 @@ void readGame(Game& game, const fs::path& folder, const std::vector<PgnGame>& pg
   }
   game.facts = gameFacts(game.read, game.pgn, game.side);
   if (!game.read.engineSide) game.facts.engineSide = *game.side;
+  // Without the game in games.pgn, the result the match took for the play.
+  const std::string result = firstLine(kept / "result");
+  if (game.pgn == nullptr && (result == "1-0" || result == "0-1" || result == "1/2-1/2"))
+    game.facts.result = result;
 }
 
 // How a game ended: what the PGN or the log tells of a clean ending, the
