@@ -252,6 +252,12 @@ TEST(ReportLogReader, UnreadableLinesAreCountedQuotedAndCutShort) {
   EXPECT_EQ(log.unreadable[1].text, "#garbage");
   ASSERT_EQ(log.moves.size(), 1u); // the garbage changes nothing of the move
   EXPECT_EQ(log.moves[0].kind, MoveKind::Searched);
+  // A line longer than the reader reads: the rest of it is skipped, the
+  // next line read as ever.
+  const GameLog huge = read(std::string(3 * report::MAX_LINE_LENGTH, 'x') + "\n" + searchOf("Nf3"));
+  EXPECT_EQ(huge.unreadableCount, 1);
+  ASSERT_EQ(huge.moves.size(), 1u);
+  EXPECT_EQ(huge.moves[0].line, 2);
 }
 
 TEST(ReportLogReader, WindowsLineEndsAndNumbersTooLong) {

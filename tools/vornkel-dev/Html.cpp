@@ -212,7 +212,7 @@ void plyRange(Frame& f, int first, int last) {
 }
 
 std::string emptyNote(const Frame& f, const char* text) {
-  return textAt((f.left + f.right) / 2, (f.top + f.bottom) / 2, text, "middle", " class=\"empty\"");
+  return textAt((f.left + f.right) / 2, f.top + 24, text, "middle", " class=\"empty\"");
 }
 
 } // namespace

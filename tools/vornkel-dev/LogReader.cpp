@@ -753,10 +753,34 @@ GameLog Reader::finish() {
 
 } // namespace
 
+namespace {
+
+// One line of `in`, without its end, kept to MAX_LINE_LENGTH bytes (the
+// rest is skipped); false at the end of the input. `ended`: the line had
+// its line end.
+bool readLine(std::streambuf& in, std::string& line, bool& ended) {
+  line.clear();
+  ended = false;
+  bool any = false;
+  for (int c = in.sbumpc(); c != std::char_traits<char>::eof(); c = in.sbumpc()) {
+    any = true;
+    if (c == '\n') {
+      ended = true;
+      return true;
+    }
+    if (line.size() < MAX_LINE_LENGTH) line += static_cast<char>(c);
+  }
+  return any;
+}
+
+} // namespace
+
 GameLog readLog(std::istream& in) {
   Reader reader;
   std::string line;
-  while (std::getline(in, line)) reader.physicalLine(line, !in.eof());
+  bool ended = false;
+  if (in.rdbuf() != nullptr)
+    while (readLine(*in.rdbuf(), line, ended)) reader.physicalLine(line, ended);
   return reader.finish();
 }
 

@@ -13,7 +13,9 @@
 // line run on into the next one; they are split off here.
 //
 // Lines that fit no known form are kept as unreadable (counted, the first
-// ones quoted, each cut short), and a log that stops in the middle of a
+// ones quoted, each cut short; a line is read to 64 KiB at most, so that
+// the reader never holds more than that of the log at once besides what it
+// keeps of each move), and a log that stops in the middle of a
 // move (the engine killed during a search) is told apart from one that
 // stops while the engine waits, as at the end of a game.
 #pragma once
@@ -133,6 +135,7 @@ struct GameLog {
   int levelsCompleted() const;
 };
 
+constexpr std::size_t MAX_LINE_LENGTH = 64 * 1024; // of a line, the rest is not read
 constexpr std::size_t MAX_QUOTED_LINES = 200;
 constexpr std::size_t MAX_QUOTED_LENGTH = 200;
 constexpr std::size_t MAX_EVENTS_PER_MOVE = 20;
