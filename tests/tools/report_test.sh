@@ -141,6 +141,11 @@ check "PGN: the engine's last move is the PGN's ply 40" "40 a4" \
   "$(grep -o '<article class="engine-move"[^>]*data-kind="searched"[^>]*>' "$work/page.html" |
     tail -n 1 | sed 's/.*data-ply="\([0-9]*\)" data-san="\([^"]*\)".*/\1 \2/')"
 
+# A PGN of several games: the one the log's moves agree with.
+cat "$fixtures/level-5-timed-out.pgn" "$fixtures/from-fen-black.pgn" >"$work/two-games.pgn"
+report_of "$fixtures/from-fen-black.txt" --pgn "$work/two-games.pgn"
+contains "PGN of two games" "$work/page.html" "<th>FEN</th><td>r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 1</td>"
+
 report_of "$fixtures/level-5-timed-out.txt" --pgn "$fixtures/level-5-timed-out.pgn"
 contains "level 5 timed out" "$work/page.html" "level 5 not completed, -2 ms left (over the budget)"
 check "level 5 timed out: level 4's move" "1" \

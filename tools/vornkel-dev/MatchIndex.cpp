@@ -329,7 +329,9 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
   std::ostringstream out;
   const std::string score =
       std::to_string(wins) + "-" + std::to_string(draws) + "-" + std::to_string(losses);
-  out << pageStart("Match report: " + folder.filename().string()) << "<h1>Match report</h1>\n";
+  fs::path named = fs::absolute(folder, failure).lexically_normal();
+  if (named.filename().empty()) named = named.parent_path(); // "OUT/"
+  out << pageStart("Match report: " + named.filename().string()) << "<h1>Match report</h1>\n";
   out << "<section id=\"score\" data-score=\"" << score << "\" data-elo=\"" << escapeHtml(elo.elo)
       << "\" data-margin=\"" << escapeHtml(elo.margin) << "\" data-low=\"" << escapeHtml(elo.low)
       << "\" data-high=\"" << escapeHtml(elo.high) << "\">\n";
