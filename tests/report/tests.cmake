@@ -1,0 +1,54 @@
+# The pages of `vornkel-dev report` in a real browser: Debian's chromium,
+# headless, driven by playwright-core (tests/report/package-lock.json; both
+# installed by scripts/install-test-deps). Each fixture of
+# tests/report/fixtures/ (debug logs of real games, a real match as
+# scripts/match left it; see its README.md) is reported and its pages
+# checked: no console error or warning, nothing loaded, the markup and its
+# figures against the log, the PGN and the match's summary; a full-page
+# screenshot of each goes to build/report-tests/. Then the checker's own
+# cases on a hand-made page. Included from tests/CMakeLists.txt. A crash or
+# hang of chromium is chromium's: retried, then skipped (77), as is a
+# missing chromium or playwright-core.
+# Node.js is the referee's NODE_EXECUTABLE (tests/referee/tests.cmake).
+if(NOT TARGET vornkel-dev)
+  return()
+endif()
+find_program(REPORT_CHROMIUM NAMES chromium chromium-browser)
+set(REPORT_CHROMIUM_ARGS)
+if(REPORT_CHROMIUM)
+  set(REPORT_CHROMIUM_ARGS --chromium ${REPORT_CHROMIUM})
+endif()
+set(REPORT_TEST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/report)
+set(REPORT_KEEP_DIR ${CMAKE_BINARY_DIR}/report-tests)
+
+# Games: book and searched moves with a level 5 out of time, mated (it
+# resigns), a stalemate claim, a game from setboard, a log cut in a search,
+# a log with unreadable lines among its own.
+foreach(fixture IN ITEMS book-level5-timeout mated stalemate-claim setboard cut-mid-search
+                         garbage-lines)
+  add_test(NAME report.browser_game_${fixture}
+           COMMAND ${NODE_EXECUTABLE} ${REPORT_TEST_DIR}/report-fixture.mjs --tool $<TARGET_FILE:vornkel-dev>
+                   --fixture ${fixture} --out ${REPORT_KEEP_DIR}/games ${REPORT_CHROMIUM_ARGS})
+  set_tests_properties(report.browser_game_${fixture} PROPERTIES LABELS "report;browser" TIMEOUT 600
+                                                                SKIP_RETURN_CODE 77)
+endforeach()
+
+# Matches: 20 games against fairymax, most lost, many spoilt by the opponent
+# and replayed; and the report's own fixture of draws by the move limit.
+add_test(NAME report.browser_match_fairymax
+         COMMAND ${NODE_EXECUTABLE} ${REPORT_TEST_DIR}/report-fixture.mjs --tool $<TARGET_FILE:vornkel-dev>
+                 --fixture match-fairymax --out ${REPORT_KEEP_DIR}/matches ${REPORT_CHROMIUM_ARGS})
+add_test(NAME report.browser_match_draws
+         COMMAND ${NODE_EXECUTABLE} ${REPORT_TEST_DIR}/report-fixture.mjs --tool $<TARGET_FILE:vornkel-dev>
+                 --match-dir ${CMAKE_CURRENT_SOURCE_DIR}/tools/report/match
+                 --out ${REPORT_KEEP_DIR}/matches-draws ${REPORT_CHROMIUM_ARGS})
+set_tests_properties(report.browser_match_fairymax report.browser_match_draws
+                     PROPERTIES LABELS "report;browser" TIMEOUT 900 SKIP_RETURN_CODE 77)
+
+# The checker itself: the faults it must find in a hand-made page, and a
+# chromium that dies or hangs taken as chromium's.
+add_test(NAME report.browser_checker_cases
+         COMMAND ${NODE_EXECUTABLE} ${REPORT_TEST_DIR}/checker-cases.mjs --out ${REPORT_KEEP_DIR}/checker
+                 --log ${REPORT_TEST_DIR}/fixtures/mated.txt ${REPORT_CHROMIUM_ARGS})
+set_tests_properties(report.browser_checker_cases PROPERTIES LABELS "report;browser" TIMEOUT 900
+                                                          SKIP_RETURN_CODE 77)
