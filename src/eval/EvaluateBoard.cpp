@@ -19,7 +19,8 @@
 //  12  threatened queen                    -40 when a N, B or Q attacks it, else -40
 //                                          per enemy pawn diagonally ahead of it
 //  13  castling                            +40 own castled, else -40 opponent castled
-#include "board/ChessBoard.h"
+#include "eval/Evaluate.h"
+
 #include "board/SlidingAttacks.h"
 
 namespace {
@@ -271,11 +272,19 @@ template <uint8_t colour> int32_t evaluateGivenMaterial(const ChessBoard& b, int
 }
 } // namespace
 
+int32_t eval::evaluateBoard(const ChessBoard& board, uint8_t colour) {
+  return colour == WHITE ? evaluate<WHITE>(board) : evaluate<BLACK>(board);
+}
+
+int32_t eval::evaluateBoard(const ChessBoard& board, uint8_t colour, int32_t material) {
+  return colour == WHITE ? evaluateGivenMaterial<WHITE>(board, material)
+                         : evaluateGivenMaterial<BLACK>(board, material);
+}
+
 int32_t ChessBoard::evaluateBoard(uint8_t colour) const {
-  return colour == WHITE ? evaluate<WHITE>(*this) : evaluate<BLACK>(*this);
+  return eval::evaluateBoard(*this, colour);
 }
 
 int32_t ChessBoard::evaluateBoard(uint8_t colour, int32_t material) const {
-  return colour == WHITE ? evaluateGivenMaterial<WHITE>(*this, material)
-                         : evaluateGivenMaterial<BLACK>(*this, material);
+  return eval::evaluateBoard(*this, colour, material);
 }
