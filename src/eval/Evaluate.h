@@ -4,8 +4,9 @@
 // Scores are in hundredths of a pawn, from the point of view of the colour
 // asked for (1 white, 0 black); neither changes the position.
 //
-// ChessBoard's members of the same names forward here; the search calls
-// these, so that it links this library and no other route to the evaluation.
+// ChessBoard's members of the same names forward here. The search calls
+// these directly: without a link to this library its include of this header
+// fails to compile, so the build checks that arrow.
 #pragma once
 
 #include <cstdint>
