@@ -17,9 +17,7 @@
 #include <vector>
 
 #include "board/ChessBoard.h"
-
-// Engine moves in one time-control period: the move counter wraps there.
-constexpr int32_t MOVES_PER_CONTROL = 40;
+#include "board/Constants.h" // MOVES_PER_CONTROL
 
 class Game {
 public:

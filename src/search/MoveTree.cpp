@@ -8,6 +8,7 @@
 #include <new>
 
 #include "board/LegalMoves.h"
+#include "eval/Evaluate.h"
 #include "platform/Random.h"
 
 namespace {
@@ -93,7 +94,7 @@ bool MoveTree::reserveSlot(mnod* parent) {
 mnod* MoveTree::adaugaCopil(mnod* parent, mnod* child, uint8_t colour) {
   if (!reserveSlot(parent)) return nullptr;
   beginStaging(parent);
-  placeChild(parent, child, static_cast<uint16_t>(child->board.evaluateQuick(colour)));
+  placeChild(parent, child, static_cast<uint16_t>(eval::evaluateQuick(child->board, colour)));
   attachStaged(parent); // the reserved slot holds it: no memory is needed
   return child;
 }
@@ -199,10 +200,11 @@ template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour, 
         child->to = static_cast<int8_t>(to);
         child->piece = piece;
         if (!keyed && from >= 0) {
-          parentKey = material != NO_MATERIAL ? material : node->board.materialAndSquares(colour);
+          parentKey =
+              material != NO_MATERIAL ? material : eval::materialAndSquares(node->board, colour);
           keyed = true;
         }
-        const int32_t key = from < 0 ? after.materialAndSquares(colour) : parentKey;
+        const int32_t key = from < 0 ? eval::materialAndSquares(after, colour) : parentKey;
         const int draw = platform::drawRandom() % 3;
         joinParent(node, child, static_cast<uint16_t>(key + draw));
         (from < 0 ? castlings : byDraw[draw]).push_back(child);

@@ -36,6 +36,21 @@ inline ChessBoard startBoard() {
   return b;
 }
 
+// The position seen from the other side: ranks reversed and colours
+// swapped (a white pawn on e2 becomes a black pawn on e7). The flags are
+// kept as they are.
+inline ChessBoard mirroredBoard(const ChessBoard& b) {
+  ChessBoard mirrored = b;
+  for (uint8_t colour = BLACK; colour <= WHITE; ++colour)
+    for (uint8_t piece = PAWN; piece < PIECE_KINDS; ++piece) {
+      uint64_t flipped = 0;
+      for (uint64_t set = b.board(colour, piece); set; set &= set - 1)
+        flipped |= 1ULL << (Tools::bitScan(set) ^ 56);
+      mirrored.board(static_cast<uint8_t>(1 - colour), piece) = flipped;
+    }
+  return mirrored;
+}
+
 // Takes SAN text from the engine and frees it.
 inline std::string take(char* text) {
   std::string s = text != nullptr ? text : "(null)";
