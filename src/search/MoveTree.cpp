@@ -11,7 +11,6 @@
 
 namespace {
 constexpr uint16_t GROWTH = 15;
-constexpr int32_t UNSCORED = 2147483647;
 
 #ifndef NDEBUG
 int64_t nodesInTree(const mnod* node) {
@@ -55,7 +54,6 @@ void MoveTree::initNode(mnod* node) {
   node->childCount = 0;
   node->capacity = 0;
   node->depth = 0;
-  node->score = UNSCORED;
   ++nodesCreated;
   ++detachedNodes;
 }

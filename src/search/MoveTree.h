@@ -16,7 +16,6 @@ struct mnod {
   ChessBoard board;    // the parent's position with this node's move made
   mnod* parent;        // null for the root
   mnod** children;     // by ascending quickValue; null until a child comes
-  int32_t score;       // 2147483647 at creation
   uint16_t quickValue; // ordering key: low 16 bits of the quick evaluation
   uint16_t childCount; // 0: not expanded yet, or no move
   int16_t depth;       // the parent's depth + 1

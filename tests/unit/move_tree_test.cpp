@@ -44,7 +44,6 @@ TEST(MoveTree, CreareNodSetsItsMembers) {
   EXPECT_EQ(node->childCount, 0);
   EXPECT_EQ(node->capacity, 0);
   EXPECT_EQ(node->depth, 0);
-  EXPECT_EQ(node->score, 2147483647);
   EXPECT_EQ(node->children, nullptr); // the array comes with the first child
   tree.Dispose(node, 0);
   EXPECT_EQ(tree.bytesInUse(), 0u);
