@@ -139,6 +139,13 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
       ++cutoffs;
       return alpha;
     }
+    // Time (or memory) ran out below: stop at once with this child's index.
+    // At the root that is the answer's form; below it the index stands in
+    // for a score that decides nothing: every node above stops the same
+    // way, and as timedOut is set, IterativeDeepening drops this level's
+    // answer and plays the last completed level's choice (child 0 when none
+    // completed). On the way up it may still raise an ancestor's alpha, and
+    // so lastScore, which is only logged.
     if (!searching) return i;
   }
   // 5. The root answers with a child index, every other node with a score.

@@ -276,6 +276,8 @@ bool isCoordinateMove(const std::string& m) {
          (m.size() == 4 || std::string("qrbn").find(m[4]) != std::string::npos);
 }
 
+void PrintTo(const FrontEndCase& c, std::ostream* out) { *out << c.name; }
+
 class FrontEnd : public testing::TestWithParam<FrontEndCase> {};
 
 TEST_P(FrontEnd, PlaysAsTheFrontEndReads) {

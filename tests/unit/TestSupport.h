@@ -13,6 +13,9 @@
 
 inline uint64_t sq(const char* name) { return 1ULL << ((name[0] - 'a') + 8 * (name[1] - '1')); }
 inline int at(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+inline std::string squareName(int square) {
+  return {static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)};
+}
 
 // A set of squares from names separated by blanks: "a1 b3 h8".
 inline uint64_t squares(const std::string& names) {
