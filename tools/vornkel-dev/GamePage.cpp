@@ -77,20 +77,28 @@ int firstPlyOfFen(const std::string& fen) {
   return setUp.firstPly();
 }
 
+// How many of the log's moves are the PGN's, the engine's first at ply
+// `first` and the others every second ply after it.
+int agreeingMoves(const GameLog& log, const PgnGame& pgn, int first) {
+  const int start = pgn.firstPly();
+  int agreeing = 0;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const long long index = first + 2LL * static_cast<long long>(k) - start;
+    if (index >= 0 && index < static_cast<long long>(pgn.moves.size()) &&
+        bareSan(pgn.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
+      ++agreeing;
+  }
+  return agreeing;
+}
+
 // With a PGN, the engine's plies of the game, shifted by whole moves when
 // that makes more of the log's moves agree with the PGN's.
 std::vector<int> pliesInPgn(const GameLog& log, const PgnGame& pgn, Side side) {
-  const int start = pgn.firstPly();
-  const int first = firstEnginePly(start, side);
-  int best = 0, bestShift = 0;
-  for (int shift = 0; shift < 8; ++shift) {
-    int agreeing = 0;
-    for (std::size_t k = 0; k < log.moves.size(); ++k) {
-      const long long index = first + 2LL * shift + 2LL * static_cast<long long>(k) - start;
-      if (index >= 0 && index < static_cast<long long>(pgn.moves.size()) &&
-          bareSan(pgn.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
-        ++agreeing;
-    }
+  const int first = firstEnginePly(pgn.firstPly(), side);
+  int bestShift = 0;
+  int best = agreeingMoves(log, pgn, first);
+  for (int shift = 1; shift < 8; ++shift) {
+    const int agreeing = agreeingMoves(log, pgn, first + 2 * shift);
     if (agreeing > best) best = agreeing, bestShift = shift;
   }
   std::vector<int> plies;
@@ -193,15 +201,8 @@ std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
   std::size_t best = 0;
   int bestAgreeing = -1;
   for (std::size_t g = 0; g < games.size(); ++g) {
-    const PgnGame& game = games[g];
-    const GameFacts facts = gameFacts(log, &game, sideHint);
-    int agreeing = 0;
-    for (std::size_t k = 0; k < log.moves.size(); ++k) {
-      const long long index = facts.plies[k] - game.firstPly();
-      if (index >= 0 && index < static_cast<long long>(game.moves.size()) &&
-          bareSan(game.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
-        ++agreeing;
-    }
+    const GameFacts facts = gameFacts(log, &games[g], sideHint);
+    const int agreeing = facts.plies.empty() ? 0 : agreeingMoves(log, games[g], facts.plies[0]);
     if (agreeing > bestAgreeing) best = g, bestAgreeing = agreeing;
   }
   return best;
