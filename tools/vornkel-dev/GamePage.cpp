@@ -1,6 +1,7 @@
 #include "report/GamePage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 
 #include "report/Html.h"
@@ -105,6 +106,24 @@ std::vector<int> pliesInPgn(const GameLog& log, const PgnGame& pgn, Side side) {
   for (std::size_t k = 0; k < log.moves.size(); ++k)
     plies.push_back(first + 2 * bestShift + 2 * static_cast<int>(k));
   return plies;
+}
+
+// Whether the log's first position can be the game's start: the starting
+// position itself for white, one white move away from it for black.
+bool startsFromTheStart(const GameLog& log, Side side) {
+  if (log.moves.empty() || !log.moves.front().before || log.setboardFen) return true;
+  Placement start;
+  readPlacement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", start);
+  int differing = 0;
+  for (int square = 0; square < 64; ++square) {
+    const char now = log.moves.front().before->squares[square];
+    if (now == start.squares[square]) continue;
+    ++differing;
+    const bool black = std::islower(static_cast<unsigned char>(now)) != 0 ||
+                       std::islower(static_cast<unsigned char>(start.squares[square])) != 0;
+    if (black) return false;
+  }
+  return side == Side::White ? differing == 0 : differing == 2;
 }
 
 // The ply of each engine move: from the PGN, else counted from the start
@@ -346,6 +365,9 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
       << escapeHtml(facts.result) << "</b>, " << escapeHtml(facts.ending) << ".</p>\n";
   if (!facts.logEnding.empty())
     out << "<p>The log's own end: " << escapeHtml(facts.logEnding) << ".</p>\n";
+  if (page.pgn == nullptr && !startsFromTheStart(log, facts.engineSide))
+    out << "<p>The log's first position is not the game's start (a position set up before the "
+           "log was opened): the move numbers count from the log's first move.</p>\n";
   out << "<ul>";
   out << "<li>" << plural(book, "move", "moves") << " from the opening book</li>";
   out << "<li>" << plural(searched, "move", "moves") << " searched</li>";
