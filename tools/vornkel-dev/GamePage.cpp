@@ -36,6 +36,7 @@ dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
 .kind{font-size:.8em;padding:.05em .4em;border-radius:.3em;background:#eee;margin-left:.4em}
 .kind-book{background:#e8f5e9}.kind-searched{background:#e3f2fd}.kind-unsearched{background:#fff3e0}.kind-nomove{background:#ffebee}
 ol.levels{margin:0;padding-left:1.2em}
+.move-list{line-height:1.9}.move-list a{text-decoration:none;color:#222;padding:0 .25em;border-radius:.3em;white-space:nowrap}
 #unreadable li{margin:.2em 0}
 )";
 
@@ -393,6 +394,18 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
         << log.cutLine << " is its last): the engine was stopped there, or its log was cut.</p>\n";
 }
 
+// The engine's moves in a line, each a link to its facts below.
+void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts) {
+  if (log.moves.empty()) return;
+  out << "<nav class=\"move-list\"><b>The engine's moves:</b>";
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    out << " <a class=\"kind-" << kindName(move.kind) << "\" href=\"#move-" << move.number << "\">"
+        << escapeHtml(moveNumberOf(facts.plies[k]) + (move.san.empty() ? "-" : move.san)) << "</a>";
+  }
+  out << "</nav>\n";
+}
+
 void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) {
   std::vector<EvalPoint> scores;
   std::vector<TimePoint> times;
@@ -405,7 +418,7 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) 
       times.push_back({facts.plies[k], *move.shareMs, move.budgetMs, move.usedMs(), label});
   }
   out << "<section id=\"graphs\"><h2>Score of the chosen move</h2>\n"
-      << "<p>The value of the move the search chose, from VornkelEngine's side, for each searched "
+      << "<p>The value the log gives the move the search chose, from VornkelEngine's side, for each searched "
          "move; beyond &#177;2000 a point is drawn at the edge, in red.</p>\n"
       << evalGraphSvg(scores) << "\n<h2>Time per move</h2>\n"
       << "<p>For each move the engine searched: its share of the clock, the budget the search was "
@@ -445,6 +458,7 @@ void writeGamePage(std::ostream& out, const GamePage& page) {
   out << "<h1>" << escapeHtml(title) << "</h1>\n<p>The report of the engine's debug log <code>"
       << escapeHtml(page.logName) << "</code>.</p>\n";
   writeSummary(out, log, facts, page);
+  writeMoveList(out, log, facts);
   writeGraphs(out, log, facts);
   out << "<section id=\"moves\"><h2>The engine's moves</h2>\n";
   if (log.moves.empty()) out << "<p>The log holds no move of the engine.</p>\n";
