@@ -1,6 +1,7 @@
 // Constants shared by every module of the engine: square, colour and piece
-// conventions, the castling flag bits, the bit-scan constants, the ten move
-// tables, the material values and the twelve piece-square tables.
+// conventions, the castling flag bits, the time-control period, the bit-scan
+// constants, the ten move tables, the material values and the twelve
+// piece-square tables.
 //
 // Conventions
 //   square  0..63, square = file + 8 * rank (a1 = 0, h1 = 7, a8 = 56, h8 = 63);
@@ -78,6 +79,13 @@ constexpr uint8_t cornerRookFlag(int square) {
 constexpr uint8_t ownCornerRookFlag(uint8_t colour, int square) {
   return (colour == WHITE ? square < 8 : square >= 56) ? cornerRookFlag(square) : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Time control
+// ---------------------------------------------------------------------------
+// Engine moves in one time-control period: the game's move counter wraps
+// there, and the search's time budget shares the clock among them.
+constexpr int32_t MOVES_PER_CONTROL = 40;
 
 // ---------------------------------------------------------------------------
 // Files and ranks as sets of squares

@@ -131,6 +131,11 @@ check "set up again: the plies start from the FEN's move 8" "1 15 17 19" \
   "$(values "$work/page.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
 contains "set up again" "$work/page.html" "the position was set up (setboard) before this move"
 
+report_of "$fixtures/from-fen-black.txt"
+contains "set up before the log: said without a PGN" "$work/page.html" "first position is not the game"
+report_of "$fixtures/match/logs/game-002/VornkelDebugFile_BLACK.txt"
+check "from the start: nothing said" 0 "$(grep -c "first position is not the game" "$work/page.html")"
+
 report_of "$fixtures/from-fen-black.txt" --pgn "$fixtures/from-fen-black.pgn"
 contains "PGN" "$work/page.html" 'data-engine-colour="black" data-result="1-0"'
 contains "PGN" "$work/page.html" "Result: <b>1-0</b>, Xboard adjudication: Checkmate."

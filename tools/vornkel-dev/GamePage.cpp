@@ -1,6 +1,7 @@
 #include "report/GamePage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <ostream>
 
 #include "report/Html.h"
@@ -35,6 +36,7 @@ dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
 .kind{font-size:.8em;padding:.05em .4em;border-radius:.3em;background:#eee;margin-left:.4em}
 .kind-book{background:#e8f5e9}.kind-searched{background:#e3f2fd}.kind-unsearched{background:#fff3e0}.kind-nomove{background:#ffebee}
 ol.levels{margin:0;padding-left:1.2em}
+.move-list{line-height:1.9}.move-list a{text-decoration:none;color:#222;padding:0 .25em;border-radius:.3em;white-space:nowrap}
 #unreadable li{margin:.2em 0}
 )";
 
@@ -77,26 +79,52 @@ int firstPlyOfFen(const std::string& fen) {
   return setUp.firstPly();
 }
 
+// How many of the log's moves are the PGN's, the engine's first at ply
+// `first` and the others every second ply after it.
+int agreeingMoves(const GameLog& log, const PgnGame& pgn, int first) {
+  const int start = pgn.firstPly();
+  int agreeing = 0;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const long long index = first + 2LL * static_cast<long long>(k) - start;
+    if (index >= 0 && index < static_cast<long long>(pgn.moves.size()) &&
+        bareSan(pgn.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
+      ++agreeing;
+  }
+  return agreeing;
+}
+
 // With a PGN, the engine's plies of the game, shifted by whole moves when
 // that makes more of the log's moves agree with the PGN's.
 std::vector<int> pliesInPgn(const GameLog& log, const PgnGame& pgn, Side side) {
-  const int start = pgn.firstPly();
-  const int first = firstEnginePly(start, side);
-  int best = 0, bestShift = 0;
-  for (int shift = 0; shift < 8; ++shift) {
-    int agreeing = 0;
-    for (std::size_t k = 0; k < log.moves.size(); ++k) {
-      const long long index = first + 2LL * shift + 2LL * static_cast<long long>(k) - start;
-      if (index >= 0 && index < static_cast<long long>(pgn.moves.size()) &&
-          bareSan(pgn.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
-        ++agreeing;
-    }
+  const int first = firstEnginePly(pgn.firstPly(), side);
+  int bestShift = 0;
+  int best = agreeingMoves(log, pgn, first);
+  for (int shift = 1; shift < 8; ++shift) {
+    const int agreeing = agreeingMoves(log, pgn, first + 2 * shift);
     if (agreeing > best) best = agreeing, bestShift = shift;
   }
   std::vector<int> plies;
   for (std::size_t k = 0; k < log.moves.size(); ++k)
     plies.push_back(first + 2 * bestShift + 2 * static_cast<int>(k));
   return plies;
+}
+
+// Whether the log's first position can be the game's start: the starting
+// position itself for white, one white move away from it for black.
+bool startsFromTheStart(const GameLog& log, Side side) {
+  if (log.moves.empty() || !log.moves.front().before || log.setboardFen) return true;
+  Placement start;
+  readPlacement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", start);
+  int differing = 0;
+  for (int square = 0; square < 64; ++square) {
+    const char now = log.moves.front().before->squares[square];
+    if (now == start.squares[square]) continue;
+    ++differing;
+    const bool black = std::islower(static_cast<unsigned char>(now)) != 0 ||
+                       std::islower(static_cast<unsigned char>(start.squares[square])) != 0;
+    if (black) return false;
+  }
+  return side == Side::White ? differing == 0 : differing == 2;
 }
 
 // The ply of each engine move: from the PGN, else counted from the start
@@ -193,15 +221,8 @@ std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
   std::size_t best = 0;
   int bestAgreeing = -1;
   for (std::size_t g = 0; g < games.size(); ++g) {
-    const PgnGame& game = games[g];
-    const GameFacts facts = gameFacts(log, &game, sideHint);
-    int agreeing = 0;
-    for (std::size_t k = 0; k < log.moves.size(); ++k) {
-      const long long index = facts.plies[k] - game.firstPly();
-      if (index >= 0 && index < static_cast<long long>(game.moves.size()) &&
-          bareSan(game.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
-        ++agreeing;
-    }
+    const GameFacts facts = gameFacts(log, &games[g], sideHint);
+    const int agreeing = facts.plies.empty() ? 0 : agreeingMoves(log, games[g], facts.plies[0]);
     if (agreeing > bestAgreeing) best = g, bestAgreeing = agreeing;
   }
   return best;
@@ -345,6 +366,9 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
       << escapeHtml(facts.result) << "</b>, " << escapeHtml(facts.ending) << ".</p>\n";
   if (!facts.logEnding.empty())
     out << "<p>The log's own end: " << escapeHtml(facts.logEnding) << ".</p>\n";
+  if (page.pgn == nullptr && !startsFromTheStart(log, facts.engineSide))
+    out << "<p>The log's first position is not the game's start (a position set up before the "
+           "log was opened): the move numbers count from the log's first move.</p>\n";
   out << "<ul>";
   out << "<li>" << plural(book, "move", "moves") << " from the opening book</li>";
   out << "<li>" << plural(searched, "move", "moves") << " searched</li>";
@@ -370,6 +394,18 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
         << log.cutLine << " is its last): the engine was stopped there, or its log was cut.</p>\n";
 }
 
+// The engine's moves in a line, each a link to its facts below.
+void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts) {
+  if (log.moves.empty()) return;
+  out << "<nav class=\"move-list\"><b>The engine's moves:</b>";
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    out << " <a class=\"kind-" << kindName(move.kind) << "\" href=\"#move-" << move.number << "\">"
+        << escapeHtml(moveNumberOf(facts.plies[k]) + (move.san.empty() ? "-" : move.san)) << "</a>";
+  }
+  out << "</nav>\n";
+}
+
 void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) {
   std::vector<EvalPoint> scores;
   std::vector<TimePoint> times;
@@ -382,7 +418,7 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) 
       times.push_back({facts.plies[k], *move.shareMs, move.budgetMs, move.usedMs(), label});
   }
   out << "<section id=\"graphs\"><h2>Score of the chosen move</h2>\n"
-      << "<p>The value of the move the search chose, from VornkelEngine's side, for each searched "
+      << "<p>The value the log gives the move the search chose, from VornkelEngine's side, for each searched "
          "move; beyond &#177;2000 a point is drawn at the edge, in red.</p>\n"
       << evalGraphSvg(scores) << "\n<h2>Time per move</h2>\n"
       << "<p>For each move the engine searched: its share of the clock, the budget the search was "
@@ -422,6 +458,7 @@ void writeGamePage(std::ostream& out, const GamePage& page) {
   out << "<h1>" << escapeHtml(title) << "</h1>\n<p>The report of the engine's debug log <code>"
       << escapeHtml(page.logName) << "</code>.</p>\n";
   writeSummary(out, log, facts, page);
+  writeMoveList(out, log, facts);
   writeGraphs(out, log, facts);
   out << "<section id=\"moves\"><h2>The engine's moves</h2>\n";
   if (log.moves.empty()) out << "<p>The log holds no move of the engine.</p>\n";
