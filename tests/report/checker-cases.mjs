@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The browser checker's own cases: a hand-made page that keeps the report's
 // markup (checker/good-page.html) must pass, and each fault of the table
-// below, made in a copy of it, must be found; a chromium that dies at once
+// below, made in a copy of it, must be found; so must a hand-made match
+// index and each fault made in it; a chromium that dies at once
 // or never answers must be reported as chromium's (77), not as the page's,
 // and leave no process behind.
 //
@@ -81,11 +82,13 @@ const CASES = [
 mkdirSync(options.out, { recursive: true });
 const chromiumArgs = options.chromium ? ['--chromium', options.chromium] : [];
 
-// The pages are small: 20 s is plenty for any step in chromium.
+// The pages are small: 20 s is plenty for any step in chromium. PAGE is a
+// game page, or [index, match folder].
 function check(page, extra) {
+  const target = Array.isArray(page) ? ['--index', page[0], '--match', page[1]] : ['--page', page];
   const run = spawnSync(
     process.execPath,
-    [join(HERE, 'browser-check.mjs'), '--page', page, '--timeout-ms', '20000', ...chromiumArgs, ...extra],
+    [join(HERE, 'browser-check.mjs'), ...target, '--timeout-ms', '20000', ...chromiumArgs, ...extra],
     { encoding: 'utf8', timeout: 10 * 60 * 1000 },
   );
   return { status: run.status, output: `${run.stdout}${run.stderr}`.trim() };
@@ -133,6 +136,68 @@ if (options.log)
     check(goodFile, ['--log', options.log, '--expect-fault', "the kinds of the engine's moves are book searched searched"]),
     0,
   ]);
+
+// A match of three games as scripts/match leaves it (game 3 never played
+// cleanly: not in games.pgn, its result in its last play's folder), with a
+// hand-made index and game pages; then the faults of INDEX_CASES in it.
+const MATCH_GAMES = [
+  { round: 1, result: '1/2-1/2', pgn: true },
+  { round: 2, result: '1/2-1/2', pgn: true },
+  { round: 3, result: '0-1', pgn: false },
+];
+function indexRow({ round, result }) {
+  const name = `game-${String(round).padStart(3, '0')}.html`;
+  return `<tr class="game" data-game="${round}"><td>${round}</td><td>1. e4</td><td>White: VornkelEngine</td><td>${result}</td><td>agreed</td><td>nobody's</td><td><a href="${name}">${name}</a></td></tr>`;
+}
+const goodIndex = `<!DOCTYPE html>
+<html lang="en"><head><meta charset="utf-8"><title>Match</title></head><body><h1>Match</h1>
+<section id="score" data-score="0-2-0" data-elo="0" data-margin="350"><p>0 won, 2 drawn, 0 lost: Elo difference 0 +/- 350.</p></section>
+<table id="games"><tr><th>Game</th><th>Opening</th><th>Colours</th><th>Result</th><th>End</th><th>Fault</th><th>Page</th></tr>
+${MATCH_GAMES.map(indexRow).join('\n')}
+</table></body></html>
+`;
+function writeMatch(folder, { index = goodIndex, pages = {} } = {}) {
+  rmSync(folder, { recursive: true, force: true });
+  mkdirSync(join(folder, 'report'), { recursive: true });
+  mkdirSync(join(folder, 'game-003-replay-1'), { recursive: true });
+  writeFileSync(join(folder, 'game-003-replay-1', 'result'), '0-1\n');
+  writeFileSync(
+    join(folder, 'games.pgn'),
+    MATCH_GAMES.filter((game) => game.pgn)
+      .map((game) => `[Event "Computer Chess Game"]\n[Round "${game.round}"]\n[Result "${game.result}"]\n\n1. e4 ${game.result}\n`)
+      .join('\n'),
+  );
+  writeFileSync(
+    join(folder, 'summary.txt'),
+    'VornkelEngine vs stand-in at 40/20s: 3 games\nW/D/L (VornkelEngine): 0/2/0 of 2 scored\n' +
+      'score 50.0%: Elo difference 0 +/- 350 (95%: -350 to +350)\n',
+  );
+  writeFileSync(join(folder, 'report', 'index.html'), index);
+  for (const { round, result } of MATCH_GAMES) {
+    const name = `game-${String(round).padStart(3, '0')}.html`;
+    const page = replace(good, 'data-result="*"', `data-result="${result}"`);
+    writeFileSync(join(folder, 'report', name), (pages[name] || ((text) => text))(page));
+  }
+  return [join(folder, 'report', 'index.html'), folder];
+}
+const INDEX_CASES = [
+  ['a game missing from the index', { index: replace(goodIndex, indexRow(MATCH_GAMES[2]), '') }, 'table#games has 2 rows, the match played 3 games'],
+  ['a link to no page', { index: replace(goodIndex, '<a href="game-003.html">', '<a href="game-03.html">') }, 'the link game-03.html leads nowhere'],
+  ['a result not the PGN\'s', { index: replace(goodIndex, '<td>1/2-1/2</td>', '<td>draw</td>', 2) }, 'row 2: the result 1/2-1/2 is not in the row'],
+  ['a result not the one the match kept', { index: replace(goodIndex, '<td>0-1</td>', '<td>1-0</td>') }, 'row 3: the result 0-1 is not in the row'],
+  ['games numbered wrong', { index: replace(goodIndex, 'data-game="3"', 'data-game="4"') }, 'row 3: data-game="4"'],
+  ['a score not the summary\'s', { index: replace(goodIndex, 'data-score="0-2-0"', 'data-score="0-1-0"') }, 'summary.txt says 0-2-0'],
+  ['an Elo difference not the summary\'s', { index: replace(goodIndex, 'data-elo="0"', 'data-elo="35"') }, '#score data-elo="35"'],
+  ['no margin', { index: replace(goodIndex, ' data-margin="350"', '') }, '#score has no data-margin'],
+  ['no score', { index: replace(goodIndex, 'id="score"', 'id="scores"') }, 'no section#score'],
+  ['a linked page with a console error', { pages: { 'game-002.html': intoBody('<script>console.error("in game 2")</script>') } }, 'game-002.html: console error: in game 2'],
+  ['a linked page with another result than the PGN', { pages: { 'game-001.html': (page) => replace(page, 'data-result="1/2-1/2"', 'data-result="1-0"') } }, "the game's result is 1/2-1/2"],
+];
+expect('the good match index passes', () => [check(writeMatch(join(options.out, 'match-good')), []), 0]);
+INDEX_CASES.forEach(([name, faults, fault], index) => {
+  const match = writeMatch(join(options.out, `match-case-${String(index + 1).padStart(2, '0')}`), faults);
+  expect(`${name} is found`, () => [check(match, ['--expect-fault', fault]), 0]);
+});
 
 // Chromium stand-ins: one that dies at once, one that never answers. Each
 // must be retried and then skipped (77), and gone afterwards.
