@@ -80,6 +80,57 @@ constexpr uint8_t ownCornerRookFlag(uint8_t colour, int square) {
 }
 
 // ---------------------------------------------------------------------------
+// Castling: the one table of where king and rook go, by [colour][side]
+// ---------------------------------------------------------------------------
+// A colour's two flags of its own: still allowed to castle, has castled.
+struct CastlingRights {
+  uint8_t allowed, done;
+};
+constexpr CastlingRights CASTLING_RIGHTS[2] = {{F_CASTLINGB, F_CATLDONEB},
+                                               {F_CASTLINGW, F_CATLDONEW}};
+
+struct CastlingRule {
+  uint8_t rookFlag; // set once that rook has moved
+  int kingFrom, kingTo, rookFrom, rookTo;
+  uint64_t mustBeEmpty; // the squares between king and rook
+  int safe[3];          // the squares no enemy piece may attack: the king's path
+};
+
+constexpr CastlingRule castlingRule(uint8_t colour, bool kingSide) {
+  const int base = colour == WHITE ? 0 : 56; // a1 or a8
+  const uint8_t rookFlag = colour == WHITE ? (kingSide ? F_CASTLR_R_W : F_CASTLR_L_W)
+                                           : (kingSide ? F_CASTLR_R_B : F_CASTLR_L_B);
+  if (kingSide)
+    return {rookFlag,
+            base + 4,
+            base + 6,
+            base + 7,
+            base + 5,
+            0x60ULL << base,
+            {base + 4, base + 5, base + 6}};
+  return {rookFlag,
+          base + 4,
+          base + 2,
+          base + 0,
+          base + 3,
+          0x0EULL << base,
+          {base + 2, base + 3, base + 4}};
+}
+
+// [colour][0 = queen side, 1 = king side]
+constexpr CastlingRule CASTLING[2][2] = {
+    {castlingRule(BLACK, false), castlingRule(BLACK, true)},
+    {castlingRule(WHITE, false), castlingRule(WHITE, true)},
+};
+static_assert(CASTLING[WHITE][1].kingTo == 6 && CASTLING[WHITE][1].rookTo == 5 &&
+                  CASTLING[WHITE][1].mustBeEmpty == 0x60ULL,
+              "white's king side: king g1, rook f1, f1 and g1 empty");
+static_assert(CASTLING[BLACK][0].kingTo == 58 && CASTLING[BLACK][0].rookFrom == 56 &&
+                  CASTLING[BLACK][0].mustBeEmpty == 0x0E00000000000000ULL &&
+                  CASTLING[BLACK][0].safe[0] == 58 && CASTLING[BLACK][0].safe[2] == 60,
+              "black's queen side: king c8 from e8, rook from a8, b8 to d8 empty");
+
+// ---------------------------------------------------------------------------
 // Files and ranks as sets of squares
 // ---------------------------------------------------------------------------
 constexpr uint64_t FILE_A = 0x0101010101010101ULL;

@@ -19,6 +19,7 @@
 //  12  threatened queen                    -40 when a N, B or Q attacks it, else -40
 //                                          per enemy pawn diagonally ahead of it
 //  13  castling                            +40 own castled, else -40 opponent castled
+#include "board/Attacks.h"
 #include "board/ChessBoard.h"
 #include "board/SlidingAttacks.h"
 
@@ -123,13 +124,6 @@ template <class Own> int32_t piecesTerms(const Own& s) {
   return score;
 }
 
-// Squares attacked by the colour's pawns: for each of them, a pawn of that
-// colour stands diagonally behind it, on a neighbouring file.
-uint64_t pawnAttacks(uint8_t colour, uint64_t pawns) {
-  if (colour == WHITE) return (pawns & ~FILE_A) << 7 | (pawns & ~FILE_H) << 9;
-  return (pawns & ~FILE_H) >> 7 | (pawns & ~FILE_A) >> 9;
-}
-
 // Term 6: pawns with an enemy pawn right ahead and no capture among their
 // destinations (a pawn on its last rank has no square ahead and no capture).
 template <class Own, class Enemy> int32_t blockedPawns(const Own& s, const Enemy& enemy) {
@@ -144,8 +138,8 @@ template <class Own, class Enemy> int32_t blockedPawns(const Own& s, const Enemy
 // Term 7: a pawn is defended by a pawn diagonally behind it or by a knight,
 // bishop, queen or rook of its side; the king defends nothing.
 template <class Own> int32_t unprotectedPawns(const Own& s) {
-  const uint64_t defended =
-      pawnAttacks(s.colour, s.pieces[PAWN]) | s.knights | s.bishops | s.queens | s.rooks;
+  const uint64_t defended = attacks::pawnAttacks<Colour(Own::colour)>(s.pieces[PAWN]) | s.knights |
+                            s.bishops | s.queens | s.rooks;
   return UNPROTECTED_PAWN * Tools::popCount(s.pieces[PAWN] & ~defended);
 }
 
@@ -204,8 +198,7 @@ int32_t queenThreat(const Own& s, const Enemy& enemy, int32_t square, uint64_t o
   const uint64_t reach = hasAtLeastTwo(s.pieces[QUEEN])
                              ? rookAttacks(square, occupied) | bishopAttacks(square, occupied)
                              : s.queens;
-  const uint64_t diagonallyAhead =
-      s.colour == WHITE ? (queen << 7) | (queen << 9) : (queen >> 7) | (queen >> 9);
+  const uint64_t diagonallyAhead = attacks::pawnDiagonalSteps<Colour(Own::colour)>(queen);
   const uint64_t attackers = reach & ~s.all & enemy.pieces[PAWN] & diagonallyAhead;
   if (!attackers) return 0;
   return THREATENED_QUEEN * (hasAtLeastTwo(attackers) ? 2 : 1);
