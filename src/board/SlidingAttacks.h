@@ -1,6 +1,6 @@
-// Attack sets of the sliding pieces: the one primitive behind the pseudo-legal
-// moves (ChessBoard::getPseudoMoves), the check tests (isCheck, DefByOther),
-// the legal-move enumeration and the evaluation. On a ray that runs toward
+// Attack sets of the sliding pieces: the one primitive behind the bishop,
+// rook and queen attacks of board/Attacks.h (and so the pseudo-legal moves,
+// the check tests and the legal-move enumeration) and the evaluation. On a ray that runs toward
 // higher squares the first blocker is the lowest set bit of the blockers, on
 // one that runs toward lower squares the highest, and the ray is cut right
 // after it; the blocker itself is attacked, whichever side it belongs to.
@@ -90,16 +90,6 @@ inline uint64_t rookAttacks(int32_t square, uint64_t occupied) {
 
 inline uint64_t bishopAttacks(int32_t square, uint64_t occupied) {
   return lookUp(BISHOP_LOOKUP[square], occupied);
-}
-
-// The occupied squares among rookAttacks and bishopAttacks: the first
-// blocker of each ray.
-inline uint64_t rookBlockers(int32_t square, uint64_t occupied) {
-  return rookAttacks(square, occupied) & occupied;
-}
-
-inline uint64_t bishopBlockers(int32_t square, uint64_t occupied) {
-  return bishopAttacks(square, occupied) & occupied;
 }
 
 } // namespace sliding
