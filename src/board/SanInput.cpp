@@ -170,6 +170,15 @@ int pawnCaptureOrigin(char fromFile, int to, uint8_t colour) {
   return origins ? Tools::bitScan(origins) : -1;
 }
 
+// The origin of the pawn capture written at the start of t ("exd5"), -1
+// when the text names no own pawn that can take there; `to` its target.
+int pawnCaptureFrom(const ChessBoard& b, const char* t, size_t length, uint8_t colour, int& to) {
+  to = squareAt(t, length, 2);
+  if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return -1;
+  const int from = pawnCaptureOrigin(t[0], to, colour);
+  return from >= 0 && (b.board(colour, PAWN) & bit(from)) ? from : -1;
+}
+
 void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) {
   uint64_t& pawns = b.board(colour, PAWN);
   const uint8_t enemy = 1 - colour;
@@ -187,10 +196,9 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
     return;
   }
   if (shortForm && t[1] == 'x') { // capture: exd5, en passant included
-    const int to = squareAt(t, length, 2);
-    if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return;
-    const int from = pawnCaptureOrigin(t[0], to, colour);
-    if (from < 0 || !(pawns & bit(from))) return;
+    int to;
+    const int from = pawnCaptureFrom(b, t, length, colour, to);
+    if (from < 0) return;
     b.movePiece(colour, PAWN, from, to);
     if (!removeEnemyOn(b, enemy, to)) removeEnemyOn(b, enemy, to + back);
     updateFlags(b, colour, PAWN, from, to, true);
@@ -206,10 +214,9 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
     return;
   }
   if (length >= 6) { // capture with promotion: exd8=Q
-    const int to = squareAt(t, length, 2);
-    if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return;
-    const int from = pawnCaptureOrigin(t[0], to, colour);
-    if (from < 0 || !(pawns & bit(from))) return;
+    int to;
+    const int from = pawnCaptureFrom(b, t, length, colour, to);
+    if (from < 0) return;
     pawns &= ~bit(from);
     removeEnemyOn(b, enemy, to);
     b.board(colour, promotionPiece(t[5])) |= bit(to);
