@@ -1,7 +1,6 @@
-// The attack sets and the pawn's geometry: how each kind of piece attacks,
-// how pawns push and capture, and the walk over a square's attackers that
-// the check tests share. Nothing else in the engine writes a pawn step, a
-// leaper table lookup or an attacker test of its own.
+// The attack sets and the pawn's geometry, written once: how each kind of
+// piece attacks, how pawns push and capture, and the walk over a square's
+// attackers that the check tests share.
 //
 // Pawns are written once for both sides, as template <Colour Us>: the steps
 // and ranks below are Us's own direction of play, known when compiling.
@@ -28,8 +27,6 @@ template <Colour Us> constexpr int CAPTURE_TOWARD_H = PAWN_PUSH<Us> + 1;
 // once more: the third rank for white, the sixth for black.
 template <Colour Us>
 constexpr uint64_t DOUBLE_STEP_RANK = Us == White ? RANK_1 << 16 : RANK_8 >> 16;
-// The rank on which a pawn of Us would promote.
-template <Colour Us> constexpr uint64_t LAST_RANK = Us == White ? RANK_8 : RANK_1;
 
 // PAWN_PUSH for a colour known only when running.
 constexpr int pawnPush(uint8_t colour) {
