@@ -9,8 +9,8 @@
 // is no en passant.
 #pragma once
 
+#include "board/Attacks.h"
 #include "board/ChessBoard.h"
-#include "board/SlidingAttacks.h"
 
 namespace legal_detail {
 // Whether a piece of the other colour attacks `square`, where colour is the
