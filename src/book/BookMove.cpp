@@ -91,8 +91,8 @@ int castlingOf(int from, int to, uint8_t kind) {
   return 0;
 }
 
-// A pawn's capture onto an empty square beside which, on its own rank, an
-// enemy pawn stands.
+// A pawn's capture onto an empty square, an enemy pawn standing beside the
+// capturing pawn on the file it moves to.
 bool isBookEnPassant(const ChessBoard& board, uint8_t colour, int from, int to, uint8_t kind) {
   if (kind != PAWN || (board.getAllBoard() & board_detail::bit(to)) != 0) return false;
   if (!(attacks::pawnAttacksFrom(colour, from) & board_detail::bit(to))) return false;
