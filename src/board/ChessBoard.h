@@ -73,16 +73,15 @@ public:
   char* getSANofMove(uint8_t colour, int32_t from, int32_t to, uint8_t piece) const;
 
   // --- evaluation -----------------------------------------------------------
+  // The design's names for the evaluation, defined by the eval library and
+  // described in eval/Evaluate.h, where each forwards (the board library
+  // itself never calls them).
   int32_t evaluateQuick(uint8_t colour) const;
   int32_t evaluateBoard(uint8_t colour) const;
-
-  // The material and piece-square sum of evaluateQuick, without its random
-  // term. The move tree draws the random term per child on top of it.
   int32_t materialAndSquares(uint8_t colour) const;
-  // evaluateBoard where `material` is this position's materialAndSquares
-  // for colour, and no square holds two pieces (then the two agree on the
-  // material): the search carries the sum from node to node.
   int32_t evaluateBoard(uint8_t colour, int32_t material) const;
+
+  // --- the material sum the search carries ----------------------------------
   // Whether no square holds two pieces: true of every position that FEN
   // or the initial set-up gives and that legal moves lead to.
   bool piecesApart() const;

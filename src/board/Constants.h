@@ -1,6 +1,7 @@
 // Constants shared by every module of the engine: square, colour and piece
-// conventions, the castling flag bits, the bit-scan constants, the ten move
-// tables, the material values and the twelve piece-square tables.
+// conventions, the castling flag bits, the time-control period, the bit-scan
+// constants, the ten move tables, the material values and the twelve
+// piece-square tables.
 //
 // Conventions
 //   square  0..63, square = file + 8 * rank (a1 = 0, h1 = 7, a8 = 56, h8 = 63);
@@ -129,6 +130,13 @@ static_assert(CASTLING[BLACK][0].kingTo == 58 && CASTLING[BLACK][0].rookFrom == 
                   CASTLING[BLACK][0].mustBeEmpty == 0x0E00000000000000ULL &&
                   CASTLING[BLACK][0].safe[0] == 58 && CASTLING[BLACK][0].safe[2] == 60,
               "black's queen side: king c8 from e8, rook from a8, b8 to d8 empty");
+
+// ---------------------------------------------------------------------------
+// Time control
+// ---------------------------------------------------------------------------
+// Engine moves in one time-control period: the game's move counter wraps
+// there, and the search's time budget shares the clock among them.
+constexpr int32_t MOVES_PER_CONTROL = 40;
 
 // ---------------------------------------------------------------------------
 // Files and ranks as sets of squares

@@ -1,12 +1,15 @@
 // The game: the position as the engine sees it and the state the protocol
-// commands write. One global instance, `joc`: the search reads it and the
-// protocol adapter writes it, so both depend on this small module and not on
-// each other's callers. The game loop, play(), sits on top of everything, in
+// commands write. One global instance, `joc`: the protocol adapters write
+// it, the search reads it (and marks the game over when the engine is mated
+// or stalemated), so they depend on this small module and not on each
+// other's callers. The game loop, play(), sits on top of everything, in
 // driver/GameLoop.cpp.
 //
-// The three global objects (`xboard`, `joc`, `mind`) are each defined beside
-// their class. None of their constructors or destructors touches another
-// global, so the order in which the program builds them does not matter.
+// The engine's global objects (`joc` here; `xboard`, `uci` and the
+// `frontend` and `engineServices` pointers of the protocol library; `mind` of
+// the search) are each defined beside their class. None of their
+// constructors or destructors touches another global, so the order in which
+// the program builds them does not matter.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +17,7 @@
 #include <vector>
 
 #include "board/ChessBoard.h"
-
-// Engine moves in one time-control period: the move counter wraps there.
-constexpr int32_t MOVES_PER_CONTROL = 40;
+#include "board/Constants.h" // MOVES_PER_CONTROL
 
 class Game {
 public:

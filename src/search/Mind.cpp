@@ -1,7 +1,7 @@
 // The move chooser's search entry: from the clock to a time budget, then one
-// tree searched and freed for the move. It is the one part of the search
-// that reads the game and talks to the front end: the tree below it is
-// given a position, a colour, a budget and a listener.
+// tree searched and freed for the move. It is the part of the search that
+// talks to the front end and, with the fallback pickers, reads the game: the
+// tree below it is given a position, a colour, a budget and a listener.
 #include "search/Mind.h"
 
 #include <cstdlib>

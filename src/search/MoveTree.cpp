@@ -4,15 +4,14 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <new>
 
 #include "board/LegalMoves.h"
+#include "eval/Evaluate.h"
 #include "platform/Random.h"
 
 namespace {
 constexpr uint16_t GROWTH = 15;
-constexpr int32_t UNSCORED = 2147483647;
 
 #ifndef NDEBUG
 int64_t nodesInTree(const mnod* node) {
@@ -56,7 +55,6 @@ void MoveTree::initNode(mnod* node) {
   node->childCount = 0;
   node->capacity = 0;
   node->depth = 0;
-  node->score = UNSCORED;
   ++nodesCreated;
   ++detachedNodes;
 }
@@ -92,31 +90,13 @@ bool MoveTree::reserveSlot(mnod* parent) {
 
 mnod* MoveTree::adaugaCopil(mnod* parent, mnod* child, uint8_t colour) {
   if (!reserveSlot(parent)) return nullptr;
-  beginStaging(parent);
-  placeChild(parent, child, static_cast<uint16_t>(child->board.evaluateQuick(colour)));
-  attachStaged(parent); // the reserved slot holds it: no memory is needed
+  joinParent(parent, child, static_cast<uint16_t>(eval::evaluateQuick(child->board, colour)));
+  placeChild(parent, child); // the reserved slot holds it: no memory is needed
   return child;
 }
 
-// One child among the node's children being gathered (beginStaging to
-// attachStaged), after every sibling whose key is smaller or equal, so that
-// equal keys keep the order in which they came. The list is sorted, so the
-// place is found from its end, moving the greater keys up on the way.
-void MoveTree::placeChild(mnod* parent, mnod* child, uint16_t key) {
-  joinParent(parent, child, key);
-  size_t index = staged.size();
-  staged.push_back(child);
-  stagedKeys.push_back(key);
-  for (; index > 0 && stagedKeys[index - 1] > key; --index) {
-    staged[index] = staged[index - 1];
-    stagedKeys[index] = stagedKeys[index - 1];
-  }
-  staged[index] = child;
-  stagedKeys[index] = key;
-}
-
 // Every child joins its parent here, with its key, whether one by one
-// (placeChild) or with its siblings of one expansion (attachSorted).
+// (adaugaCopil) or with its siblings of one expansion.
 void MoveTree::joinParent(mnod* parent, mnod* child, uint16_t key) {
   child->quickValue = key;
   child->depth = static_cast<int16_t>(parent->depth + 1);
@@ -125,39 +105,17 @@ void MoveTree::joinParent(mnod* parent, mnod* child, uint16_t key) {
   child->parent = parent;
 }
 
-void MoveTree::beginStaging(const mnod* node) {
-  staged.assign(node->children, node->children + node->childCount);
-  stagedKeys.clear();
-  for (mnod* child : staged) stagedKeys.push_back(child->quickValue);
-}
-
-// Gives the node its staged children. Without memory for the array the new
-// children are freed and the node keeps what it had.
-void MoveTree::attachStaged(mnod* node) {
-  const size_t count = staged.size();
-  if (count == node->childCount) return;
-  if (count > node->capacity) {
-    mnod** slots = allocateSlots(static_cast<uint16_t>(count));
-    if (slots == nullptr) {
-      outOfMemory = true;
-      dropStaged(node);
-      return;
-    }
-    releaseSlots(node->children, node->capacity);
-    node->children = slots;
-    node->capacity = static_cast<uint16_t>(count);
-  }
-  std::memcpy(node->children, staged.data(), sizeof(mnod*) * count);
-  node->childCount = static_cast<uint16_t>(count);
-}
-
-void MoveTree::dropStaged(mnod* node) {
-  for (mnod* child : staged) {
-    const mnod* const* kept = node->children;
-    bool old = false;
-    for (uint16_t i = 0; i < node->childCount && !old; ++i) old = kept[i] == child;
-    if (!old) eliberareNod(child);
-  }
+// The one ordering rule: a child goes after every child of the parent whose
+// key is smaller or equal (as unsigned 16-bit numbers), so that equal keys
+// keep the order in which they came. The children are sorted, so the place
+// is found from the end, moving the greater keys up on the way. The parent
+// has a free slot.
+void MoveTree::placeChild(mnod* parent, mnod* child) {
+  mnod** children = parent->children;
+  uint16_t index = parent->childCount++;
+  for (; index > 0 && children[index - 1]->quickValue > child->quickValue; --index)
+    children[index] = children[index - 1];
+  children[index] = child;
 }
 
 // The key of an ordinary move is the quick evaluation of the parent's
@@ -170,14 +128,12 @@ void MoveTree::dropStaged(mnod* node) {
 // position when keyed.
 //
 // Each child's position is built in its own record, where it stays; a move
-// found illegal is built again over the same record. The ordinary children
-// fall into three buckets by their random term, in the order they came;
-// attachSorted lays the buckets out by key. The node gets a child array of
-// exactly their number: the same children in the same order as adding them
-// one by one, without the slack of arrays grown fifteen slots at a time.
+// found illegal is built again over the same record. The node gets a child
+// array of exactly its children's number, filled by placeChild: the same
+// children in the same order as adding them one by one, without the slack
+// of arrays grown fifteen slots at a time.
 template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour, int32_t material) {
-  for (std::vector<mnod*>& bucket : byDraw) bucket.clear();
-  castlings.clear();
+  for (std::vector<mnod*>& bucket : arrivals) bucket.clear();
   bool keyed = false;
   int32_t parentKey = 0;
   mnod* record = nullptr;
@@ -199,68 +155,48 @@ template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour, 
         child->to = static_cast<int8_t>(to);
         child->piece = piece;
         if (!keyed && from >= 0) {
-          parentKey = material != NO_MATERIAL ? material : node->board.materialAndSquares(colour);
+          parentKey =
+              material != NO_MATERIAL ? material : eval::materialAndSquares(node->board, colour);
           keyed = true;
         }
-        const int32_t key = from < 0 ? after.materialAndSquares(colour) : parentKey;
+        const int32_t key = from < 0 ? eval::materialAndSquares(after, colour) : parentKey;
         const int draw = platform::drawRandom() % 3;
         joinParent(node, child, static_cast<uint16_t>(key + draw));
-        (from < 0 ? castlings : byDraw[draw]).push_back(child);
+        arrivals[from < 0 ? CASTLING_ARRIVALS : draw].push_back(child);
         return true;
       });
   if (record != nullptr) dropRecord(record);
-  attachSorted(node, parentKey);
+  attachArrivals(node);
   return node;
 }
 
-namespace {
-bool keyBefore(const mnod* a, const mnod* b) { return a->quickValue < b->quickValue; }
-} // namespace
-
-// The new children in key order, equal keys in the order they came, merged
-// after the node's children of equal key: the three buckets hold distinct
-// keys, and the castling children (two at most) came after all of them.
-void MoveTree::attachSorted(mnod* node, int32_t parentKey) {
-  // The keys parentKey + 0, 1, 2 are 16-bit: one or two of them may wrap to
-  // the bottom, and then come first.
-  const uint16_t lowest = static_cast<uint16_t>(parentKey);
-  const int first = lowest == 0xFFFF ? 1 : lowest == 0xFFFE ? 2 : 0;
-  const int order[3] = {first, (first + 1) % 3, (first + 2) % 3};
-  if (castlings.empty() && node->childCount == 0) return attachBuckets(node, order);
-  staged.clear();
-  for (int draw : order) staged.insert(staged.end(), byDraw[draw].begin(), byDraw[draw].end());
-
-  if (castlings.size() == 2 && keyBefore(castlings[1], castlings[0]))
-    std::swap(castlings[0], castlings[1]);
-  merged.clear();
-  std::merge(staged.begin(), staged.end(), castlings.begin(), castlings.end(),
-             std::back_inserter(merged), keyBefore);
-  staged.clear();
-  std::merge(node->children, node->children + node->childCount, merged.begin(), merged.end(),
-             std::back_inserter(staged), keyBefore);
-  attachStaged(node);
-}
-
-// attachStaged for the first children of a node, all ordinary: the buckets
-// laid out in `order` go straight into the node's new array.
-void MoveTree::attachBuckets(mnod* node, const int (&order)[3]) {
-  const size_t count = byDraw[0].size() + byDraw[1].size() + byDraw[2].size();
-  if (count == 0) return;
+// Places the new children with placeChild, list by list, which gives the
+// order in which they came: each ordinary list holds one key of its own,
+// and the castlings, which may share a key with one of them, came after
+// every ordinary move. Taken by ascending draw, the ordinary keys of a node
+// without children come in ascending order, so each child lands at the end
+// at once (only for sums no game reaches do the keys wrap past 65535; the
+// walk back is longer then, the order the same). Without memory for the
+// array the new children are freed and the node keeps what it had.
+void MoveTree::attachArrivals(mnod* node) {
+  size_t count = node->childCount;
+  for (const std::vector<mnod*>& bucket : arrivals) count += bucket.size();
+  if (count == node->childCount) return;
   if (count > node->capacity) {
     mnod** slots = allocateSlots(static_cast<uint16_t>(count));
     if (slots == nullptr) {
       outOfMemory = true;
-      for (const std::vector<mnod*>& bucket : byDraw)
+      for (const std::vector<mnod*>& bucket : arrivals)
         for (mnod* child : bucket) eliberareNod(child);
       return;
     }
+    if (node->childCount != 0) std::memcpy(slots, node->children, sizeof(mnod*) * node->childCount);
     releaseSlots(node->children, node->capacity);
     node->children = slots;
     node->capacity = static_cast<uint16_t>(count);
   }
-  mnod** next = node->children;
-  for (int draw : order) next = std::copy(byDraw[draw].begin(), byDraw[draw].end(), next);
-  node->childCount = static_cast<uint16_t>(count);
+  for (const std::vector<mnod*>& bucket : arrivals)
+    for (mnod* child : bucket) placeChild(node, child);
 }
 
 mnod* MoveTree::creareNivelTree(mnod* node, uint8_t colour, int32_t material) {

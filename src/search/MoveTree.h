@@ -16,7 +16,6 @@ struct mnod {
   ChessBoard board;    // the parent's position with this node's move made
   mnod* parent;        // null for the root
   mnod** children;     // by ascending quickValue; null until a child comes
-  int32_t score;       // 2147483647 at creation
   uint16_t quickValue; // ordering key: low 16 bits of the quick evaluation
   uint16_t childCount; // 0: not expanded yet, or no move
   int16_t depth;       // the parent's depth + 1
@@ -126,13 +125,9 @@ private:
   mnod* newRecord();
   void initNode(mnod* node);
   void dropRecord(mnod* record);
-  void beginStaging(const mnod* node);
-  void placeChild(mnod* parent, mnod* child, uint16_t key);
   void joinParent(mnod* parent, mnod* child, uint16_t key);
-  void attachSorted(mnod* node, int32_t parentKey);
-  void attachStaged(mnod* node);
-  void attachBuckets(mnod* node, const int (&order)[3]);
-  void dropStaged(mnod* node);
+  void placeChild(mnod* parent, mnod* child);
+  void attachArrivals(mnod* node);
   bool reserveSlot(mnod* parent);
   template <bool capturesOnly> mnod* expand(mnod* node, uint8_t colour, int32_t material);
 
@@ -162,12 +157,9 @@ private:
   // with assertions check it against a count of the root's tree before the
   // pool is handed back.
   int64_t detachedNodes = 0;
-  // The children of the node being gathered, in key order, and their keys.
-  std::vector<mnod*> staged;
-  std::vector<uint16_t> stagedKeys;
-  // An expansion's ordinary children by their random term, its castling
-  // children, and the two merged.
-  std::vector<mnod*> byDraw[3];
-  std::vector<mnod*> castlings;
-  std::vector<mnod*> merged;
+  // An expansion's new children in the order they came: the ordinary ones
+  // by their random term (0, 1, 2), then the castlings. Kept from node to
+  // node, so that the hot path allocates no lists of its own.
+  static constexpr int CASTLING_ARRIVALS = 3;
+  std::vector<mnod*> arrivals[4];
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/LegalMoves.h"
+#include "eval/Evaluate.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "search/MoveTree.h"
@@ -48,9 +49,9 @@ int32_t MoveTree::scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uin
 // computed once, and known from then on only for a position whose pieces
 // stand apart (elsewhere evaluateBoard and materialAndSquares may differ).
 int32_t MoveTree::materialOnEntry(const mnod* node, uint8_t colour, int32_t material) {
-  assert(material == NO_MATERIAL || material == node->board.materialAndSquares(colour));
+  assert(material == NO_MATERIAL || material == eval::materialAndSquares(node->board, colour));
   if (material != NO_MATERIAL || !node->board.piecesApart()) return material;
-  return node->board.materialAndSquares(colour);
+  return eval::materialAndSquares(node->board, colour);
 }
 
 // The child's sum for the opponent, from its parent's: the move's gain for
@@ -58,13 +59,14 @@ int32_t MoveTree::materialOnEntry(const mnod* node, uint8_t colour, int32_t mate
 inline int32_t MoveTree::childMaterial(const mnod* node, uint8_t colour, int32_t material,
                                        const mnod* child) {
   if (material == NO_MATERIAL) return NO_MATERIAL;
-  if (child->from < 0) return child->board.materialAndSquares(static_cast<uint8_t>(1 - colour));
+  if (child->from < 0)
+    return eval::materialAndSquares(child->board, static_cast<uint8_t>(1 - colour));
   return node->board.materialAfterMove(material, colour, child->from, child->to, child->piece);
 }
 
 int32_t MoveTree::staticScore(const mnod* node, uint8_t colour, int32_t material) {
-  if (material == NO_MATERIAL) return node->board.evaluateBoard(colour);
-  return node->board.evaluateBoard(colour, material);
+  if (material == NO_MATERIAL) return eval::evaluateBoard(node->board, colour);
+  return eval::evaluateBoard(node->board, colour, material);
 }
 
 int32_t MoveTree::quesenceSearch(mnod* node, int32_t alpha, int32_t beta, uint8_t colour,
@@ -137,6 +139,13 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
       ++cutoffs;
       return alpha;
     }
+    // Time (or memory) ran out below: stop at once with this child's index.
+    // At the root that is the answer's form; below it the index stands in
+    // for a score that decides nothing: every node above stops the same
+    // way, and as timedOut is set, IterativeDeepening drops this level's
+    // answer and plays the last completed level's choice (child 0 when none
+    // completed). On the way up it may still raise an ancestor's alpha, and
+    // so lastScore, which is only logged.
     if (!searching) return i;
   }
   // 5. The root answers with a child index, every other node with a score.

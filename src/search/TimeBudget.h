@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "driver/Game.h"
+#include "board/Constants.h"
+
+class Game; // the game's clock, as the protocol sets it
 
 namespace time_budget {
 
@@ -14,8 +16,6 @@ constexpr int32_t FIRST_CONTROL_MOVES = MOVES_PER_CONTROL; // moves of the first
 constexpr int32_t LATER_CONTROL_MOVES = 70;                // moves counted after the first wrap
 constexpr int64_t MS_PER_CENTISECOND = 10;
 constexpr int64_t RESERVE_MS = 1000; // kept back for the answer and the freeing
-// Moves still to come, as the share of a clock for the whole game counts them.
-constexpr int64_t WHOLE_GAME_MOVES_TO_GO = 30;
 // No clock at all: both levels are bounded work, and the search runs them out.
 constexpr int64_t NO_LIMIT_MS = std::numeric_limits<int64_t>::max() / 4;
 
@@ -41,29 +41,6 @@ inline int64_t searchBudgetMs(int64_t timePerMove) {
   return timePerMove - RESERVE_MS;
 }
 
-// Moves left in the game's period: the design's count for a period of
-// MOVES_PER_CONTROL moves, else from the engine's moves in this game.
-inline int64_t periodMovesToGo(const Game& game) {
-  if (game.movesToGoGiven > 0) return game.movesToGoGiven;
-  if (game.periodMoves == MOVES_PER_CONTROL)
-    return movesToGo(game.moveCount, game.pastFirstControl);
-  if (game.periodMoves <= 0) return WHOLE_GAME_MOVES_TO_GO;
-  return game.periodMoves - game.engineMoves % game.periodMoves;
-}
-
-// The share of this move, in milliseconds: the fixed time of "st" (no more
-// than the clock holds), else the even share of the clock and the increment,
-// which never asks for more than half the clock.
-inline int64_t shareMs(const Game& game) {
-  const int64_t clock = int64_t(game.engineTime) * MS_PER_CENTISECOND;
-  if (game.fixedMoveMs > 0)
-    return game.timeLineSeen && clock < game.fixedMoveMs ? clock : game.fixedMoveMs;
-  if (game.periodMoves == MOVES_PER_CONTROL && game.incrementMs == 0 && game.movesToGoGiven == 0)
-    return timePerMoveMs(game.engineTime, game.moveCount, game.pastFirstControl);
-  const int64_t share = clock / periodMovesToGo(game) + game.incrementMs;
-  return game.incrementMs > 0 && share > clock / 2 ? clock / 2 : share;
-}
-
 // What one searched move may take, and how deep it goes.
 struct MovePlan {
   bool limited;          // false: no clock at all, no time limit
@@ -76,31 +53,9 @@ struct MovePlan {
   int64_t firstLevelBudgetMs;
 };
 
-constexpr int64_t FIRST_LEVEL_FLOOR_MS = 1000;
-
-// A quarter of what the clock holds, a second at most; the fixed time of a
-// move when the front end gives one.
-inline int64_t firstLevelFloorMs(const Game& game, int64_t share) {
-  const int64_t clock =
-      game.fixedMoveMs > 0 ? share : int64_t(game.engineTime) * MS_PER_CENTISECOND;
-  const int64_t quarter = clock / 4;
-  return quarter < FIRST_LEVEL_FLOOR_MS ? quarter : FIRST_LEVEL_FLOOR_MS;
-}
-
-inline MovePlan planMove(const Game& game, int32_t firstLevel, int32_t lastLevel) {
-  MovePlan plan{game.clockGiven, NO_LIMIT_MS, NO_LIMIT_MS, lastLevel, NO_LIMIT_MS};
-  if (plan.limited) {
-    plan.timePerMoveMs = shareMs(game);
-    plan.budgetMs = searchBudgetMs(plan.timePerMoveMs);
-    const int64_t floor = firstLevelFloorMs(game, plan.timePerMoveMs);
-    plan.firstLevelBudgetMs = floor > plan.budgetMs ? floor : plan.budgetMs;
-  }
-  if (game.depthLimit > 0)
-    plan.finalLevel = game.depthLimit < firstLevel  ? firstLevel
-                      : game.depthLimit > lastLevel ? lastLevel
-                                                    : game.depthLimit;
-  return plan;
-}
+// The plan of the engine's next move from the game's clock as the front end
+// set it (TimeBudget.cpp), for levels firstLevel to lastLevel.
+MovePlan planMove(const Game& game, int32_t firstLevel, int32_t lastLevel);
 
 // A millisecond figure as the int that the log's %d expects, saturated.
 inline int asLoggedInt(int64_t ms) {

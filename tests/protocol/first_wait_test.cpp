@@ -47,11 +47,15 @@ const FirstWaitCase FIRST_WAIT_CASES[] = {
     {"IllegalMoveKeepsTheWait", lines({"new", "usermove e5"}), Ends::WaitsOn, "Illegal move: e5\n"},
     // A command is its whole line: anything else is unknown.
     {"WholeLinesOnly", lines({"gox", " go", "go ", "Go", "quit ", "quitx", "new game"}),
-     Ends::WaitsOn, "Error (unknown command): gox\nError (unknown command):  go\nError (unknown command): go \nError (unknown command): Go\nError (unknown command): quit \nError (unknown command): quitx\nError (unknown command): new game\n"},
+     Ends::WaitsOn,
+     "Error (unknown command): gox\nError (unknown command):  go\nError (unknown command): go "
+     "\nError (unknown command): Go\nError (unknown command): quit \nError (unknown command): "
+     "quitx\nError (unknown command): new game\n"},
     {"LastLineWithoutLineEnd", "new\ngo", Ends::WaitsOn},
     {"UsermoveWithLettersAppendedIsAMove", lines({"new", "usermovex e4"}), Ends::PlaysBlack},
     {"MoveLineMustStartWithU", lines({"new", " usermove e4", "xusermove e4", "go"}),
-     Ends::PlaysWhite, "Error (unknown command):  usermove e4\nError (unknown command): xusermove e4\n"},
+     Ends::PlaysWhite,
+     "Error (unknown command):  usermove e4\nError (unknown command): xusermove e4\n"},
     {"MoveLineWithoutMoveIgnored", lines({"new", "usermove", "usermove   ", "go"}),
      Ends::PlaysWhite},
     // The word is cut where its line's first piece ends; it is no move.
@@ -65,6 +69,8 @@ const FirstWaitCase FIRST_WAIT_CASES[] = {
     {"GarbageIgnored", "new\n\x01\x02\xfe\xff\n\t\n\n\r\n" + std::string(1000, '#') + "\ngo\n",
      Ends::PlaysWhite, "Error (unknown command): \x01\x02\xfe\xff\n"},
 };
+
+void PrintTo(const FirstWaitCase& c, std::ostream* out) { *out << c.name; }
 
 class FirstWait : public testing::TestWithParam<FirstWaitCase> {};
 

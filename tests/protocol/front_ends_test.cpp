@@ -49,6 +49,9 @@ struct FrontEndCase {
   std::vector<std::string> outputHas = {};
   std::vector<std::string> logHas = {};
   std::vector<std::string> logHasNot = {};
+  // When not 0: the first level's logged duration, the budget less what the
+  // clock ticked before the line, lies in 1..firstBudgetMs.
+  int64_t firstBudgetMs = 0;
 };
 
 const std::vector<std::string> V2 = {"xboard", "protover 2"};
@@ -219,7 +222,9 @@ const FrontEndCase FRONT_END_CASES[] = {
      1,
      Notation::San,
      {},
-     {"Time left 2000. Time per move 500.\n", "Starting Iterative deepening with duration 2"}},
+     {"Time left 2000. Time per move 500.\n"},
+     {},
+     250},
     {"IncrementIsPartOfTheShare",
      V2_ACCEPTED + std::vector<std::string>{"new", "level 0 1 1", "time 6000", "otim 6000", "go"} +
          QUIT,
@@ -253,6 +258,14 @@ void expectLogHas(const std::string& log, const std::string& text) {
   EXPECT_NE(log.find(text), std::string::npos) << "no \"" << text << "\" in the log:\n" << log;
 }
 
+// The duration of the first "Starting Iterative deepening" line, or -1.
+int64_t firstLoggedDuration(const std::string& log) {
+  const std::string start = "Starting Iterative deepening with duration ";
+  const size_t at = log.find(start);
+  if (at == std::string::npos) return -1;
+  return std::strtoll(log.c_str() + at + start.size(), nullptr, 10);
+}
+
 // Two squares and perhaps a promotion letter: e2e4, e7e8q.
 bool isCoordinateMove(const std::string& m) {
   const auto square = [&](size_t i) {
@@ -262,6 +275,8 @@ bool isCoordinateMove(const std::string& m) {
   return square(0) && square(2) &&
          (m.size() == 4 || std::string("qrbn").find(m[4]) != std::string::npos);
 }
+
+void PrintTo(const FrontEndCase& c, std::ostream* out) { *out << c.name; }
 
 class FrontEnd : public testing::TestWithParam<FrontEndCase> {};
 
@@ -287,6 +302,11 @@ TEST_P(FrontEnd, PlaysAsTheFrontEndReads) {
   for (const auto& file : run.files) log += file.second;
   for (const std::string& text : c.logHas) expectLogHas(log, text);
   for (const std::string& text : c.logHasNot) EXPECT_EQ(log.find(text), std::string::npos) << text;
+  if (c.firstBudgetMs != 0) {
+    const int64_t duration = firstLoggedDuration(log);
+    EXPECT_GE(duration, 1) << log;
+    EXPECT_LE(duration, c.firstBudgetMs) << log;
+  }
   EXPECT_EQ(refereeFault(input, run.output), "") << run.ending();
 }
 

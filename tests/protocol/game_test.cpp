@@ -115,6 +115,8 @@ void expectEveryReplyLogged(const std::string& log, size_t clockLines, size_t re
   EXPECT_EQ(countOf(log, "Time Xboard: " + CLOCK), clockLines) << log;
 }
 
+void PrintTo(const GameCase& c, std::ostream* out) { *out << c.name; }
+
 class FrontEndGame : public testing::TestWithParam<GameCase> {};
 
 TEST_P(FrontEndGame, KeepsItsColourAndAnswersEveryMove) {

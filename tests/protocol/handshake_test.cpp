@@ -28,8 +28,8 @@ const HandshakeCase HANDSHAKE_CASES[] = {
     // After "xboard", any other line starts a version-1 session and is
     // obeyed: no features then.
     {"QuitAfterXboardEndsAVersion1Session", lines({"xboard", "quit", "protover 2"}), ""},
-    {"Version1SessionAnswersALaterProtover",
-     lines({"xboard", "random", "hard", "protover 2"}), FEATURES},
+    {"Version1SessionAnswersALaterProtover", lines({"xboard", "random", "hard", "protover 2"}),
+     FEATURES},
     // Version 1 is no version that has features; any later one is.
     {"OtherVersions", lines({"xboard", "protover 1", "protover 22", " protover 2"}),
      FEATURES + "Error (unknown command):  protover 2\n"},
@@ -42,6 +42,8 @@ const HandshakeCase HANDSHAKE_CASES[] = {
     {"GarbageBeforeProtover",
      std::string("\x01\xff\t\n\n\r\n") + std::string(500, 'g') + "\nprotover 2\n", FEATURES},
 };
+
+void PrintTo(const HandshakeCase& c, std::ostream* out) { *out << c.name; }
 
 class Handshake : public testing::TestWithParam<HandshakeCase> {};
 

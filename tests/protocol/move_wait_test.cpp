@@ -123,6 +123,8 @@ std::string expectWhiteGameWithoutBook(const EngineRun& run) {
   return log;
 }
 
+void PrintTo(const MoveWaitCase& c, std::ostream* out) { *out << c.name; }
+
 class MoveWait : public testing::TestWithParam<MoveWaitCase> {};
 
 TEST_P(MoveWait, ObeysItsColumnOfTheCommandTable) {

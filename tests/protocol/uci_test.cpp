@@ -125,6 +125,8 @@ const UciCase UCI_CASES[] = {
      {"info string " + MISSING_KEYS + "\n"}},
 };
 
+void PrintTo(const UciCase& c, std::ostream* out) { *out << c.name; }
+
 class Uci : public testing::TestWithParam<UciCase> {};
 
 TEST_P(Uci, AnswersAsAUciEngine) {

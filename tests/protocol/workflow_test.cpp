@@ -274,6 +274,8 @@ const WorkflowCase WORKFLOW_CASES[] = {
      {PLAYING_BLACK + "1N6/4k3/8/8/8/8/8/4K3 b "}},
 };
 
+void PrintTo(const WorkflowCase& c, std::ostream* out) { *out << c.name; }
+
 class Workflow : public testing::TestWithParam<WorkflowCase> {};
 
 // A thinking line: four numbers (the score may be negative) and a move.

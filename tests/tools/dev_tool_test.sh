@@ -45,6 +45,7 @@ expect_status 2 "apply without FEN" "$tool" apply
 expect_status 2 "bench with an unknown option" "$tool" bench --fast
 expect_status 2 "apply with bad FEN" "$tool" apply "nonsense" e4
 expect_status 2 "side not on move in check" "$tool" moves "7k/8/5QK1/8/8/8/8/8 w - - 0 1"
+expect_status 2 "report without a log" "$tool" report
 expect_status 0 "help" "$tool" help
 
 expect_output "nodes 1" "perft depth 0" "$tool" perft "$START" 0

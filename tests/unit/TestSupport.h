@@ -13,6 +13,9 @@
 
 inline uint64_t sq(const char* name) { return 1ULL << ((name[0] - 'a') + 8 * (name[1] - '1')); }
 inline int at(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
+inline std::string squareName(int square) {
+  return {static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)};
+}
 
 // A set of squares from names separated by blanks: "a1 b3 h8".
 inline uint64_t squares(const std::string& names) {
@@ -34,6 +37,21 @@ inline ChessBoard startBoard() {
   ChessBoard b;
   b.InitializePieces();
   return b;
+}
+
+// The position seen from the other side: ranks reversed and colours
+// swapped (a white pawn on e2 becomes a black pawn on e7). The flags are
+// kept as they are.
+inline ChessBoard mirroredBoard(const ChessBoard& b) {
+  ChessBoard mirrored = b;
+  for (uint8_t colour = BLACK; colour <= WHITE; ++colour)
+    for (uint8_t piece = PAWN; piece < PIECE_KINDS; ++piece) {
+      uint64_t flipped = 0;
+      for (uint64_t set = b.board(colour, piece); set; set &= set - 1)
+        flipped |= 1ULL << (Tools::bitScan(set) ^ 56);
+      mirrored.board(static_cast<uint8_t>(1 - colour), piece) = flipped;
+    }
+  return mirrored;
 }
 
 // Takes SAN text from the engine and frees it.

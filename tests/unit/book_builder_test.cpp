@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "book-compiler/BookBuilder.h"
 #include "book-compiler/BookSource.h"
+#include "case_name.h"
 
 namespace {
 
@@ -157,11 +159,9 @@ struct WalkCase {
   Strings squares; // from-to of each move
 };
 
-class Walk : public ::testing::TestWithParam<WalkCase> {};
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.line; }
 
-std::string squareName(int square) {
-  return {static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)};
-}
+class Walk : public ::testing::TestWithParam<WalkCase> {};
 
 TEST_P(Walk, ReadsEachMoveAsItsSquares) {
   book::LineWalk walk;
@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"e2e4", "d7d5", "e4d5", "d8d5", "b1c3", "d5e5", "f1e2"}},
         // The pinned knight needs no name: the free one moves.
         WalkCase{"e4 e5 Nf3 d6 Nc3 Nc6 Bb5 Ne7",
-                 {"e2e4", "e7e5", "g1f3", "d7d6", "b1c3", "b8c6", "f1b5", "g8e7"}}));
+                 {"e2e4", "e7e5", "g1f3", "d7d6", "b1c3", "b8c6", "f1b5", "g8e7"}}),
+    [](const ::testing::TestParamInfo<WalkCase>& walk) { return caseName(walk.param.line); });
 
 TEST(WalkErrors, ReasonsAndTheWalkUnchanged) {
   const struct {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "book/BookLines.h"
+#include "case_name.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ struct LinesCase {
   Strings lines;
 };
 
+void PrintTo(const LinesCase& c, std::ostream* out) { *out << c.what; }
+
 class Lines : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(Lines, FormAsTheTreeSays) { EXPECT_EQ(linesOf(GetParam().records), GetParam().lines); }
@@ -68,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"12-28", "11-27 51-35", "10-26"}},
         LinesCase{
             "an unfinished line is never completed", {r(12, 28, END | LAST), r(11, 27)}, {"12-28"}},
-        LinesCase{"nothing at all", {}, {}}));
+        LinesCase{"nothing at all", {}, {}}),
+    NamedByWhat());
 
 TEST(LongLines, TheFirstTwoHundredPliesStandForTheLine) {
   std::vector<Record> records;

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include "book_fixture.h"
+#include "case_name.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ struct LookupCase {
   const char* position;
   Strings expected;
 };
+
+void PrintTo(const LookupCase& c, std::ostream* out) { *out << c.what; }
 
 class Lookup : public BookDirectory, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -166,12 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"E2-E4", "D2-D4"}},
         LookupCase{
             "half a record at the end", {rec("e2", "e4", MARK, END_LAST)}, START, {"E2-E4"}}),
-    [](const ::testing::TestParamInfo<LookupCase>& param) {
-      std::string name;
-      for (const char* p = param.param.what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+    NamedByWhat());
 
 class BookFile : public BookDirectory {};
 

@@ -6,6 +6,7 @@
 
 #include "book-compiler/BookBuilder.h"
 #include "book_fixture.h"
+#include "case_name.h"
 #include "platform/DebugLog.h"
 
 namespace {
@@ -225,6 +226,8 @@ struct IllegalCase {
   const char* trace;     // the end of the trace
 };
 
+void PrintTo(const IllegalCase& c, std::ostream* out) { *out << c.what; }
+
 class NotLegal : public NextMove, public ::testing::WithParamInterface<IllegalCase> {};
 
 TEST_P(NotLegal, EndsTheBookPhase) {
@@ -256,12 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "List:F1-E3 \n\nPoz:0-5\nPiesa:2\n"},
                       IllegalCase{"a pawn taking nothing", "e4 e5", "d2", "e3", "e4 e5",
                                   "List:D2-E3 \n\nPoz:8-3\nPiesa:0\n"}),
-    [](const ::testing::TestParamInfo<IllegalCase>& param) {
-      std::string name;
-      for (const char* p = param.param.what; *p; ++p)
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      return name;
-    });
+    NamedByWhat());
 
 TEST_F(NextMove, LegalCastlingAfterATransposition) {
   writeLines("e4 e5 Nf3 Nc6 Bc4 Bc5 O-O Nf6\n");

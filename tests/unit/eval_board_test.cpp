@@ -87,12 +87,14 @@ const EvalCase CASES[] = {
     {"pawns behind the queen", "7k/8/8/8/3Q4/2p1p3/8/K7 w - -", WHITE, -1, 725},
     // A pawn on square + 7 of a queen on the a-file stands on the h-file of
     // the same rank; it is counted when the queen reaches it along the rank.
-    // (Mirrored, a black queen on a7 tests b6 and c6 instead: no match.)
+    // (Mirrored, a black queen on a7 tests b6 and h5 instead: no match.)
     {"queen pawn test by square number", "7k/8/8/8/8/8/Q6p/K7 w - -", WHITE, -1, 718, false},
     {"white castled", "7k/8/8/8/8/8/8/K7 w - -", WHITE, F_CATLDONEW, 40},
     {"black castled, white asked", "7k/8/8/8/8/8/8/K7 w - -", WHITE, F_CATLDONEB, -40},
     {"both castled, white asked", "7k/8/8/8/8/8/8/K7 w - -", WHITE, F_CATLDONEW | F_CATLDONEB, 40},
     {"both castled, black asked", "7k/8/8/8/8/8/8/K7 w - -", BLACK, F_CATLDONEW | F_CATLDONEB, 40},
+    {"black castled, black asked", "7k/8/8/8/8/8/8/K7 w - -", BLACK, F_CATLDONEB, 40},
+    {"white castled, black asked", "7k/8/8/8/8/8/8/K7 w - -", BLACK, F_CATLDONEW, -40},
     // Without its king white loses 20000 + 20; the empty set's square a1
     // has three neighbours, so term 11 costs nothing.
     {"a side without its king", "7k/8/8/8/8/8/8/8 w - -", WHITE, -1, -20020},
@@ -125,15 +127,7 @@ TEST(EvaluateBoard, IsAntisymmetricWithoutCastling) {
 TEST(EvaluateBoard, MirroredPositionScoresTheSame) {
   for (const EvalCase& c : CASES) {
     const ChessBoard b = positionOf(c);
-    ChessBoard mirrored = b;
-    for (int colour = BLACK; colour <= WHITE; ++colour)
-      for (int piece = PAWN; piece < PIECE_KINDS; ++piece) {
-        uint64_t flipped = 0;
-        for (uint64_t set = b.board(static_cast<uint8_t>(colour), static_cast<uint8_t>(piece)); set;
-             set &= set - 1)
-          flipped |= 1ULL << (Tools::bitScan(set) ^ 56);
-        mirrored.board(static_cast<uint8_t>(1 - colour), static_cast<uint8_t>(piece)) = flipped;
-      }
+    const ChessBoard mirrored = mirroredBoard(b);
     if (!c.mirrors || (b.getFlags() & (F_CATLDONEW | F_CATLDONEB))) continue;
     EXPECT_EQ(mirrored.evaluateBoard(static_cast<uint8_t>(1 - c.colour)), b.evaluateBoard(c.colour))
         << c.what;

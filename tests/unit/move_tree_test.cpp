@@ -2,19 +2,10 @@
 #include <set>
 #include <vector>
 
-#include "TestSupport.h"
 #include "board/LegalMoves.h"
-#include "platform/Random.h"
-#include "search/MoveTree.h"
+#include "search_support.h"
 
 namespace {
-
-mnod* rootOf(MoveTree& tree, const ChessBoard& board) {
-  mnod* root = tree.creareNod();
-  root->board = board;
-  tree.root = root;
-  return root;
-}
 
 // A child whose key the test sets by choosing its position's material.
 mnod* childWithKey(MoveTree& tree, mnod* parent, int pawns, uint8_t colour) {
@@ -23,15 +14,6 @@ mnod* childWithKey(MoveTree& tree, mnod* parent, int pawns, uint8_t colour) {
   child->board.board(WHITE, PAWN) = ((1ULL << pawns) - 1) << 8; // a2.. pawns, 100 each + table
   child->from = pawns;
   return tree.adaugaCopil(parent, child, colour);
-}
-
-std::vector<std::string> childSans(const mnod* node, uint8_t colour) {
-  std::vector<std::string> sans;
-  for (uint16_t i = 0; i < node->childCount; ++i) {
-    const mnod* c = node->children[i];
-    sans.push_back(take(node->board.getSANofMove(colour, c->from, c->to, c->piece)));
-  }
-  return sans;
 }
 
 } // namespace
@@ -44,7 +26,6 @@ TEST(MoveTree, CreareNodSetsItsMembers) {
   EXPECT_EQ(node->childCount, 0);
   EXPECT_EQ(node->capacity, 0);
   EXPECT_EQ(node->depth, 0);
-  EXPECT_EQ(node->score, 2147483647);
   EXPECT_EQ(node->children, nullptr); // the array comes with the first child
   tree.Dispose(node, 0);
   EXPECT_EQ(tree.bytesInUse(), 0u);

@@ -4,10 +4,8 @@
 // sanitizer there is nothing to see and the tests are skipped.
 #include <cstdlib>
 
-#include "TestSupport.h"
-#include "platform/Random.h"
-#include "search/MoveTree.h"
 #include "search/NodePool.h"
+#include "search_support.h"
 
 #ifdef VORNKEL_POOL_POISONING
 #define SKIP_WITHOUT_POISONING()
@@ -39,9 +37,7 @@ bool anyPoisoned(const void* memory, size_t bytes) {
 // A tree of the start position two plies deep; `kept` is a node of ply 2.
 mnod* twoPlyTree(MoveTree& tree, mnod** kept) {
   platform::seedRandom(7);
-  mnod* root = tree.creareNod();
-  root->board = startBoard();
-  tree.root = root;
+  mnod* root = rootOf(tree, startBoard());
   tree.creareNivelTree(root, WHITE);
   EXPECT_EQ(root->childCount, 20);
   for (uint16_t i = 0; i < root->childCount; ++i) tree.creareNivelTree(root->children[i], BLACK);

@@ -2,11 +2,8 @@
 // further, no stand-pat, the static score where no capture is left.
 #include <algorithm>
 
-#include "TestSupport.h"
 #include "board/LegalMoves.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
-#include "search/MoveTree.h"
+#include "search_support.h"
 
 namespace {
 
@@ -21,13 +18,6 @@ ChessBoard after(ChessBoard b, const char* from, const char* to, uint8_t piece, 
   return b;
 }
 
-mnod* rootWith(MoveTree& tree, const ChessBoard& board) {
-  mnod* root = tree.creareNod();
-  root->board = board;
-  tree.root = root;
-  return root;
-}
-
 } // namespace
 
 // Two plies: the queen is lost to the pawn and the rook's recapture is not
@@ -39,7 +29,7 @@ TEST(CaptureSearch, FollowsTwoPliesAndNoStandPat) {
   const ChessBoard rookBack = after(queenTaken, "d1", "d5", ROOK, WHITE);
   platform::seedRandom(1);
   MoveTree tree;
-  mnod* root = rootWith(tree, start);
+  mnod* root = rootOf(tree, start);
   const int32_t value = tree.quesenceSearch(root, -BOUND, BOUND, WHITE, 2);
   EXPECT_EQ(value, queenTaken.evaluateBoard(WHITE));
   EXPECT_LT(value, start.evaluateBoard(WHITE));
@@ -56,12 +46,12 @@ TEST(CaptureSearch, DepthOneAndZero) {
   const ChessBoard queenTaken = after(queenGone, "e6", "d5", PAWN, BLACK);
   platform::seedRandom(1);
   MoveTree tree;
-  mnod* node = rootWith(tree, queenGone);
+  mnod* node = rootOf(tree, queenGone);
   EXPECT_EQ(tree.quesenceSearch(node, -BOUND, BOUND, BLACK, 1), -queenTaken.evaluateBoard(WHITE));
   tree.Dispose(node, 0);
 
   MoveTree other;
-  mnod* leaf = rootWith(other, start);
+  mnod* leaf = rootOf(other, start);
   EXPECT_EQ(other.quesenceSearch(leaf, -BOUND, BOUND, WHITE, 0), start.evaluateBoard(WHITE));
   EXPECT_EQ(leaf->childCount, 0) << "depth 0 expands nothing";
   other.Dispose(leaf, 0);
@@ -73,7 +63,7 @@ TEST(CaptureSearch, NoCaptureScoresStatically) {
   for (const char* fen : quiet) {
     const ChessBoard b = boardOf(fen);
     MoveTree tree;
-    mnod* root = rootWith(tree, b);
+    mnod* root = rootOf(tree, b);
     EXPECT_EQ(tree.quesenceSearch(root, -BOUND, BOUND, WHITE, 2), b.evaluateBoard(WHITE)) << fen;
     EXPECT_EQ(root->childCount, 0) << fen;
     tree.Dispose(root, 0);
@@ -85,7 +75,7 @@ TEST(CaptureSearch, ExpandsCapturesOnly) {
   const ChessBoard b = boardOf("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -");
   platform::seedRandom(4);
   MoveTree tree;
-  mnod* root = rootWith(tree, b);
+  mnod* root = rootOf(tree, b);
   tree.quesenceSearch(root, -BOUND, BOUND, WHITE, 2);
   ASSERT_GT(root->childCount, 0);
   const uint64_t black = b.getBlackBoard();
@@ -102,7 +92,7 @@ TEST(CaptureSearch, FailsHighWithTheCapturesValue) {
   const ChessBoard start = boardOf("7k/8/8/3q4/8/8/3R4/K7 w - -"); // a free queen
   const ChessBoard taken = after(start, "d2", "d5", ROOK, WHITE);
   MoveTree tree;
-  mnod* root = rootWith(tree, start);
+  mnod* root = rootOf(tree, start);
   const int32_t v = -taken.evaluateBoard(BLACK);
   EXPECT_EQ(tree.quesenceSearch(root, -BOUND, v - 1, WHITE, 2), v);
   tree.Dispose(root, 0);
@@ -161,18 +151,16 @@ TEST(CaptureSearch, ValuesMatchAPlainRecursion) {
     const ChessBoard b = boardOf(p.fen);
     platform::seedRandom(3);
     MoveTree captures;
-    mnod* root = rootWith(captures, b);
+    mnod* root = rootOf(captures, b);
     EXPECT_EQ(captures.quesenceSearch(root, -BOUND, BOUND, p.colour, 2),
               captureValue(b, p.colour, 2))
         << p.what;
     captures.Dispose(root, 0);
 
     MoveTree full;
-    root = rootWith(full, b);
-    full.startClock = platform::clockMs();
-    full.timedOut = false;
-    full.searching = 1;
-    full.NegaScout(root, -BOUND, BOUND, p.colour, 1, int64_t(1) << 40);
+    root = rootOf(full, b);
+    startSearch(full);
+    full.NegaScout(root, -BOUND, BOUND, p.colour, 1, AMPLE_MS);
     EXPECT_EQ(full.rootScore, oneMoveValue(b, p.colour)) << p.what;
     full.Dispose(root, 0);
   }

@@ -1,53 +1,11 @@
 // The search's choice on small positions with fixed seeds: the move found,
 // the tie-break by child index, and what is played when a level does not
 // complete (time or memory).
-#include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "TestSupport.h"
-#include "driver/Game.h"
-#include "platform/Random.h"
-#include "search/MoveTree.h"
+#include "search_support.h"
 
 namespace {
-
-constexpr int64_t AMPLE_MS = int64_t(1) << 40;
-
-// What one search of joc's position left behind, read before the tree is
-// freed.
-struct Outcome {
-  std::string san;
-  std::vector<std::string> rootChildren; // SAN of the root's children, in order
-  bool timedOut = false, outOfMemory = false;
-  size_t peakBytes = 0;
-};
-
-Outcome searchPosition(const char* fen, unsigned seed, int64_t budget, int finalLevel = 5,
-                       size_t cap = TREE_MEMORY_CAP) {
-  FenPosition position;
-  std::string error;
-  EXPECT_TRUE(parseFen(fen, position, error)) << error;
-  joc.currentBoard = position.board;
-  joc.gameColor = position.sideToMove;
-  platform::seedRandom(seed);
-  Outcome outcome;
-  MoveTree tree(cap);
-  tree.finalLevel = finalLevel;
-  outcome.san = take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, budget));
-  if (mnod* root = tree.getTree()) {
-    for (uint16_t i = 0; i < root->childCount; ++i) {
-      const mnod* c = root->children[i];
-      outcome.rootChildren.push_back(
-          take(root->board.getSANofMove(position.sideToMove, c->from, c->to, c->piece)));
-    }
-    tree.Dispose(root, 0);
-  }
-  outcome.timedOut = tree.timedOut;
-  outcome.outOfMemory = tree.outOfMemory;
-  outcome.peakBytes = tree.peakBytes();
-  return outcome;
-}
 
 struct ChoiceCase {
   const char* what;
@@ -70,7 +28,7 @@ const ChoiceCase CHOICES[] = {
 TEST(SearchChoice, SeededPositions) {
   for (const ChoiceCase& c : CHOICES)
     for (unsigned seed : {1u, 2u, 3u}) {
-      const Outcome outcome = searchPosition(c.fen, seed, AMPLE_MS);
+      const SearchOutcome outcome = searchPosition(c.fen, seed, AMPLE_MS);
       EXPECT_EQ(outcome.san, c.expected) << c.what << ", seed " << seed;
       EXPECT_FALSE(outcome.timedOut) << c.what;
     }
@@ -81,7 +39,8 @@ TEST(SearchChoice, SeededPositions) {
 TEST(SearchChoice, EqualScoresGoToTheLowerChildIndex) {
   bool sawEachFirst[2] = {false, false};
   for (unsigned seed = 1; seed <= 12; ++seed) {
-    const Outcome outcome = searchPosition("6k1/5ppp/8/8/8/8/5PPP/R2R2K1 w - -", seed, AMPLE_MS);
+    const SearchOutcome outcome =
+        searchPosition("6k1/5ppp/8/8/8/8/5PPP/R2R2K1 w - -", seed, AMPLE_MS);
     std::string firstMate;
     for (const std::string& san : outcome.rootChildren)
       if (san == "Ra8+" || san == "Rd8+") {
@@ -98,7 +57,7 @@ TEST(SearchChoice, EqualScoresGoToTheLowerChildIndex) {
 // dropped and child 0 is played, whatever it is.
 TEST(SearchChoice, ZeroBudgetPlaysChildZero) {
   for (unsigned seed : {1u, 5u, 9u}) {
-    const Outcome outcome =
+    const SearchOutcome outcome =
         searchPosition("rnb1kbnr/pppp1ppp/8/4p1q1/3PP3/8/PPP2PPP/RNBQKBNR w KQkq -", seed, 0);
     ASSERT_FALSE(outcome.rootChildren.empty());
     EXPECT_TRUE(outcome.timedOut);
@@ -108,7 +67,7 @@ TEST(SearchChoice, ZeroBudgetPlaysChildZero) {
 
 TEST(SearchChoice, LevelFourAloneWhenAsked) {
   LogCapture log;
-  const Outcome outcome = searchPosition("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 4, AMPLE_MS, 4);
+  const SearchOutcome outcome = searchPosition("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 4, AMPLE_MS, 4);
   EXPECT_EQ(outcome.san, "Rd8+");
   EXPECT_EQ(log.text().find("for level 5"), std::string::npos);
 }
@@ -118,7 +77,7 @@ TEST(SearchChoice, LevelFourAloneWhenAsked) {
 TEST(SearchMemoryCap, TinyCapPlaysChildZero) {
   const size_t cap = size_t(2) << 20;
   LogCapture log;
-  const Outcome outcome = searchPosition(
+  const SearchOutcome outcome = searchPosition(
       "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 1, AMPLE_MS, 5, cap);
   EXPECT_TRUE(outcome.outOfMemory);
   EXPECT_TRUE(outcome.timedOut);
@@ -134,7 +93,8 @@ TEST(SearchMemoryCap, TinyCapPlaysChildZero) {
 // 1 MiB): the first legal move in the tree's order is played all the same.
 TEST(SearchMemoryCap, NoRoomForTheRootStillPlaysALegalMove) {
   LogCapture log;
-  const Outcome outcome = searchPosition("4k3/8/8/8/8/8/8/R3K3 w Q -", 1, AMPLE_MS, 5, 64 << 10);
+  const SearchOutcome outcome =
+      searchPosition("4k3/8/8/8/8/8/8/R3K3 w Q -", 1, AMPLE_MS, 5, 64 << 10);
   EXPECT_TRUE(outcome.outOfMemory);
   EXPECT_EQ(outcome.san, "Rb1"); // the rook before the king, its lowest target first
 }
@@ -144,14 +104,14 @@ TEST(SearchMemoryCap, NoRoomForTheRootStillPlaysALegalMove) {
 TEST(SearchMemoryCap, CapBetweenTheLevelsPlaysLevelFoursChoice) {
   const char* fen = "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq -";
   const unsigned seed = 1;
-  const Outcome levelFour = searchPosition(fen, seed, AMPLE_MS, 4);
-  const Outcome levelFive = searchPosition(fen, seed, AMPLE_MS, 5);
+  const SearchOutcome levelFour = searchPosition(fen, seed, AMPLE_MS, 4);
+  const SearchOutcome levelFive = searchPosition(fen, seed, AMPLE_MS, 5);
   const size_t cap = ((levelFour.peakBytes >> 20) + 2) << 20;
   ASSERT_GT(levelFive.peakBytes, cap) << "level 5 must need more than the cap";
   ASSERT_NE(levelFour.san, levelFive.san) << "pick a position where the levels differ";
 
   LogCapture log;
-  const Outcome capped = searchPosition(fen, seed, AMPLE_MS, 5, cap);
+  const SearchOutcome capped = searchPosition(fen, seed, AMPLE_MS, 5, cap);
   EXPECT_TRUE(capped.outOfMemory);
   EXPECT_LE(capped.peakBytes, cap);
   EXPECT_EQ(capped.san, levelFour.san);
@@ -167,14 +127,10 @@ TEST(SearchChoice, SameSeedSameSearch) {
   std::string logs[2], moves[2];
   int64_t nodes[2] = {0, 0};
   for (int run = 0; run < 2; ++run) {
-    joc.currentBoard = boardOf(fen);
-    joc.gameColor = BLACK;
-    platform::seedRandom(42);
     LogCapture log;
-    MoveTree tree;
-    moves[run] = take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS));
-    nodes[run] = tree.nodesCreated;
-    tree.Dispose(tree.getTree(), 0);
+    const SearchOutcome outcome = searchPosition(fen, 42);
+    moves[run] = outcome.san;
+    nodes[run] = outcome.nodesCreated;
     logs[run] = log.text();
   }
   EXPECT_EQ(moves[0], moves[1]);

@@ -13,15 +13,11 @@
 #include <set>
 #include <string>
 
-#include "TestSupport.h"
 #include "board/LegalMoves.h"
-#include "driver/Game.h"
-#include "platform/Random.h"
-#include "search/MoveTree.h"
+#include "search_support.h"
 
 namespace {
 
-constexpr int64_t AMPLE_MS = int64_t(1) << 40;
 constexpr size_t MIB = size_t(1) << 20;
 
 // The bench's largest level-5 tree, and a crowded middlegame.
@@ -49,42 +45,35 @@ bool resetPeakResident() {
 }
 
 struct Searched {
-  std::string san;
+  SearchOutcome outcome;
   std::set<std::string> legal;
-  size_t peakTreeBytes = 0, bytesAfterDispose = 0;
-  bool outOfMemory = false, timedOut = false;
   bool residentKnown = false;
   size_t residentRise = 0; // peak resident memory during the search, less before it
 };
 
-Searched searchToLevelFive(const char* fen, size_t cap) {
-  FenPosition position;
+std::set<std::string> legalSans(const char* fen) {
+  FenPosition p;
   std::string error;
-  EXPECT_TRUE(parseFen(fen, position, error)) << error;
-  joc.currentBoard = position.board;
-  joc.gameColor = position.sideToMove;
+  EXPECT_TRUE(parseFen(fen, p, error)) << error;
+  std::set<std::string> sans;
+  forEachLegalMove<false>(p.board, p.sideToMove,
+                          [&](int from, int to, uint8_t piece, const ChessBoard&) {
+                            sans.insert(take(p.board.getSANofMove(p.sideToMove, from, to, piece)));
+                            return true;
+                          });
+  return sans;
+}
+
+Searched searchToLevelFive(const char* fen, size_t cap) {
   Searched s;
-  forEachLegalMove<false>(
-      position.board, position.sideToMove, [&](int from, int to, uint8_t piece, const ChessBoard&) {
-        s.legal.insert(take(position.board.getSANofMove(position.sideToMove, from, to, piece)));
-        return true;
-      });
-  platform::seedRandom(3);
+  s.legal = legalSans(fen);
   s.residentKnown = resetPeakResident();
   const size_t before = statusBytes("VmRSS");
-  {
-    MoveTree tree(cap);
-    s.san = take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS));
-    s.peakTreeBytes = tree.peakBytes();
-    s.outOfMemory = tree.outOfMemory;
-    s.timedOut = tree.timedOut;
-    if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
-    s.bytesAfterDispose = tree.bytesInUse();
-  }
+  s.outcome = searchPosition(fen, 3, AMPLE_MS, 5, cap);
   const size_t peak = statusBytes("VmHWM");
   s.residentRise = peak > before ? peak - before : 0;
   std::printf("%s, cap %zu MiB: tree peak %.1f MiB, resident rise %s%.1f MiB\n", fen, cap / MIB,
-              double(s.peakTreeBytes) / MIB, s.residentKnown ? "" : "(unknown) ",
+              double(s.outcome.peakBytes) / MIB, s.residentKnown ? "" : "(unknown) ",
               double(s.residentRise) / MIB);
   return s;
 }
@@ -113,14 +102,14 @@ TEST(SearchMemory, LevelFiveStaysUnderTheTreeCap) {
   LogCapture log;
   for (const char* fen : {KIWIPETE, PINS}) {
     const Searched s = searchToLevelFive(fen, TREE_MEMORY_CAP);
-    EXPECT_FALSE(s.outOfMemory) << fen;
-    EXPECT_FALSE(s.timedOut) << fen;
-    EXPECT_TRUE(s.legal.count(s.san)) << fen << ": " << s.san;
-    EXPECT_GT(s.peakTreeBytes, 10 * MIB) << fen << ": a tree of some size";
-    EXPECT_LE(s.peakTreeBytes, TREE_MEMORY_CAP) << fen;
-    EXPECT_EQ(s.bytesAfterDispose, 0u) << fen;
+    EXPECT_FALSE(s.outcome.outOfMemory) << fen;
+    EXPECT_FALSE(s.outcome.timedOut) << fen;
+    EXPECT_TRUE(s.legal.count(s.outcome.san)) << fen << ": " << s.outcome.san;
+    EXPECT_GT(s.outcome.peakBytes, 10 * MIB) << fen << ": a tree of some size";
+    EXPECT_LE(s.outcome.peakBytes, TREE_MEMORY_CAP) << fen;
+    EXPECT_EQ(s.outcome.bytesAfterDispose, 0u) << fen;
     if (s.residentKnown) {
-      EXPECT_LE(s.residentRise, s.peakTreeBytes + allowance(s.peakTreeBytes)) << fen;
+      EXPECT_LE(s.residentRise, s.outcome.peakBytes + allowance(s.outcome.peakBytes)) << fen;
       EXPECT_LE(s.residentRise, TREE_MEMORY_CAP) << fen;
     }
   }
@@ -133,11 +122,11 @@ TEST(SearchMemory, ASmallerCapBoundsTheProcessToo) {
   LogCapture log;
   for (size_t cap : {24 * MIB, 64 * MIB}) {
     const Searched s = searchToLevelFive(KIWIPETE, cap);
-    EXPECT_TRUE(s.outOfMemory) << cap;
-    EXPECT_LE(s.peakTreeBytes, cap);
-    EXPECT_GT(s.peakTreeBytes, cap - 2 * MIB) << "the tree filled its cap";
-    EXPECT_TRUE(s.legal.count(s.san)) << s.san;
-    EXPECT_EQ(s.bytesAfterDispose, 0u);
+    EXPECT_TRUE(s.outcome.outOfMemory) << cap;
+    EXPECT_LE(s.outcome.peakBytes, cap);
+    EXPECT_GT(s.outcome.peakBytes, cap - 2 * MIB) << "the tree filled its cap";
+    EXPECT_TRUE(s.legal.count(s.outcome.san)) << s.outcome.san;
+    EXPECT_EQ(s.outcome.bytesAfterDispose, 0u);
     if (s.residentKnown) {
       EXPECT_LE(s.residentRise, cap + allowance(cap)) << cap;
     }

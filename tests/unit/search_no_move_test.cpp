@@ -6,14 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "TestSupport.h"
 #include "board/LegalMoves.h"
 #include "board/MoveRules.h"
-#include "driver/Game.h"
-#include "platform/Platform.h"
-#include "platform/Random.h"
 #include "search/Mind.h"
-#include "search/MoveTree.h"
+#include "search_support.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
@@ -22,7 +18,6 @@
 
 namespace {
 
-constexpr int64_t AMPLE_MS = int64_t(1) << 40;
 constexpr int32_t BOUND = MoveTree::SEARCH_BOUND;
 
 const char* const STALEMATED_BLACK = "7k/5Q2/6K1/8/8/8/8/8 b - -";
@@ -31,17 +26,9 @@ const char* const STALEMATED_BLACK = "7k/5Q2/6K1/8/8/8/8/8 b - -";
 const char* const MATED_BLACK_LOOSE_ROOK = "R5k1/5ppp/8/8/8/8/8/4K3 b - -";
 const char* const MATED_BLACK_DEFENDED_ROOK = "R5k1/5ppp/8/8/8/8/8/R3K3 b - -";
 
-void startSearch(MoveTree& tree) {
-  tree.startClock = platform::clockMs();
-  tree.timedOut = false;
-  tree.searching = 1;
-}
-
 // A root with one child holding `fen`; returns the child.
 mnod* childBelowRoot(MoveTree& tree, const char* fen) {
-  mnod* root = tree.creareNod();
-  root->board = boardOf("4k3/8/8/8/8/8/8/4K3 w - -");
-  tree.root = root;
+  mnod* root = rootOf(tree, boardOf("4k3/8/8/8/8/8/8/4K3 w - -"));
   mnod* child = tree.creareNod();
   child->board = boardOf(fen);
   tree.adaugaCopil(root, child, WHITE);
@@ -111,9 +98,7 @@ TEST(SearchNoMove, RootResultTellsMateFromStalemate) {
   };
   for (const auto& c : cases) {
     MoveTree tree;
-    mnod* root = tree.creareNod();
-    root->board = boardOf(c.fen);
-    tree.root = root;
+    mnod* root = rootOf(tree, boardOf(c.fen));
     startSearch(tree);
     EXPECT_EQ(tree.NegaScout(root, -BOUND, BOUND, BLACK, 3, AMPLE_MS), c.expected) << c.fen;
     tree.Dispose(root, 0);
@@ -130,21 +115,11 @@ TEST(SearchNoMove, TheWinningSideDoesNotStalemate) {
   const char* fen = "7k/8/4Q1K1/8/8/8/8/8 w - -";
   int stalemateFirst = 0;
   for (unsigned seed = 1; seed <= 16; ++seed) {
-    joc.currentBoard = boardOf(fen);
-    joc.gameColor = WHITE;
-    platform::seedRandom(seed);
-    MoveTree tree;
-    tree.finalLevel = 4;
-    const std::string san =
-        take(tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS));
+    const SearchOutcome outcome = searchPosition(fen, seed, AMPLE_MS, 4);
+    const std::string& san = outcome.san;
     std::string first;
-    const mnod* root = tree.getTree();
-    for (uint16_t i = 0; i < root->childCount && first.empty(); ++i) {
-      const mnod* c = root->children[i];
-      const std::string move = take(root->board.getSANofMove(WHITE, c->from, c->to, c->piece));
-      if (move == "Qc8+" || move == "Qe8+" || move == "Qf7") first = move;
-    }
-    tree.Dispose(tree.getTree(), 0);
+    for (const std::string& move : outcome.rootChildren)
+      if (first.empty() && (move == "Qc8+" || move == "Qe8+" || move == "Qf7")) first = move;
     if (first == "Qf7") {
       ++stalemateFirst;
       EXPECT_TRUE(san == "Qc8+" || san == "Qe8+") << "seed " << seed << ": " << san;
@@ -192,19 +167,17 @@ private:
 };
 
 struct ConcedeCase {
-  const char* fen;
-  uint8_t colour;
+  const char* fen; // the engine has the move
   const char* sent;
   const char* logged;
 };
 
 const ConcedeCase CONCEDE[] = {
-    {MATED_BLACK_LOOSE_ROOK, BLACK, "1-0 {BLACK resigns}\n", "Am primit sah mat.\n"},
-    {MATED_BLACK_DEFENDED_ROOK, BLACK, "1-0 {BLACK resigns}\n", "Am primit sah mat.\n"},
-    {"4k3/8/8/8/8/8/1r6/r3K3 w - -", WHITE, "0-1 {WHITE resigns}\n", "Am primit sah mat.\n"},
-    {STALEMATED_BLACK, BLACK, "1/2-1/2 {Stalemate}\n", "Am primit draw. Nu putem muta.\n"},
-    {"8/8/8/8/8/5k2/5p2/5K2 w - -", WHITE, "1/2-1/2 {Stalemate}\n",
-     "Am primit draw. Nu putem muta.\n"},
+    {MATED_BLACK_LOOSE_ROOK, "1-0 {BLACK resigns}\n", "Am primit sah mat.\n"},
+    {MATED_BLACK_DEFENDED_ROOK, "1-0 {BLACK resigns}\n", "Am primit sah mat.\n"},
+    {"4k3/8/8/8/8/8/1r6/r3K3 w - -", "0-1 {WHITE resigns}\n", "Am primit sah mat.\n"},
+    {STALEMATED_BLACK, "1/2-1/2 {Stalemate}\n", "Am primit draw. Nu putem muta.\n"},
+    {"8/8/8/8/8/5k2/5p2/5K2 w - -", "1/2-1/2 {Stalemate}\n", "Am primit draw. Nu putem muta.\n"},
 };
 
 } // namespace
@@ -213,20 +186,15 @@ const ConcedeCase CONCEDE[] = {
 // concedes through the front end and ends the game.
 TEST(SearchNoMove, RootWithoutMoveConcedesAndEndsTheGame) {
   for (const ConcedeCase& c : CONCEDE) {
-    joc.currentBoard = boardOf(c.fen);
-    joc.gameColor = c.colour;
     joc.enPassant = NO_EN_PASSANT;
     joc.gameOver = false;
     {
       ScriptedFrontEnd silent("");
-      MoveTree tree;
-      char* san = tree.IterativeDeepening(joc.currentBoard, joc.gameColor, AMPLE_MS);
-      EXPECT_EQ(san, nullptr) << c.fen;
-      std::free(san);
-      EXPECT_EQ(tree.noMove,
+      const SearchOutcome outcome = searchPosition(c.fen, 1);
+      EXPECT_EQ(outcome.san, "(null)") << c.fen;
+      EXPECT_EQ(outcome.noMove,
                 c.sent[1] == '/' ? MoveTree::ROOT_STALEMATED : MoveTree::ROOT_CHECKMATED)
           << c.fen;
-      if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
       EXPECT_EQ(silent.output(), "") << "the tree speaks to no front end: " << c.fen;
       EXPECT_FALSE(joc.gameOver) << c.fen;
     }

@@ -27,6 +27,7 @@ int keysCommand(const Args& args, std::ostream& out, std::ostream& err);
 int bookCommand(const Args& args, std::ostream& out, std::ostream& err);
 int searchCommand(const Args& args, std::ostream& out, std::ostream& err);
 int benchCommand(const Args& args, std::ostream& out, std::ostream& err);
+int reportCommand(const Args& args, std::ostream& out, std::ostream& err);
 
 // Runs one subcommand by name; unknown names are bad input.
 int runCommand(const std::string& name, const Args& args, std::ostream& out, std::ostream& err);

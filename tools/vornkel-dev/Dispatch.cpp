@@ -28,6 +28,10 @@ const Command COMMANDS[] = {
      "  book dump [--squares] FILE          the lines of a book file, one per row\n"
      "  book probe [--repeat N] [--trace] FEN   the book's candidates and choice",
      bookCommand},
+    {"report",
+     "report LOG [--pgn GAME.pgn] [-o FILE.html]   a game's debug log as one HTML page\n"
+     "  report --match DIR [-o FILE.html]          scripts/match's games: an index and a page each",
+     reportCommand},
     {"help", "help                 this list", helpCommand},
 };
 

@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# vornkel-dev report on the engine's own debug logs: each page's facts are
+# checked against the log itself (the shares, the budgets, the scores of
+# the searched moves, the time used) and against scripts/engine-log-moves
+# (how each move was chosen, the deepest level, the time left there), on
+# whole games, a log cut in a search, a log with garbage lines, and a match
+# of scripts/match (its score and Elo as its summary gives them). Every
+# page must be well-formed (xmllint) and self-contained.
+#
+#   report_test.sh TOOL ENGINE_LOG_MOVES REPORT_FIXTURES ENGINE_LOGS
+set -uo pipefail
+tool=$1
+log_moves=$2
+fixtures=$3
+engine_logs=$4
+
+failures=0
+checks=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+check() { # description expected got
+  checks=$((checks + 1))
+  [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"
+}
+contains() { # description file text
+  checks=$((checks + 1))
+  grep -qF -- "$3" "$2" || fail "$1: no '$3' in the page"
+}
+
+command -v xmllint >/dev/null || {
+  echo "FAIL: xmllint is missing (Debian's libxml2-utils; scripts/install-test-deps installs it)"
+  exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The values of attribute $3 of the elements that start with $2 in page $1,
+# one a line, "-" for an empty one.
+values() {
+  grep -o -- "$2[^>]*>" "$1" | sed -e "s/.* $3=\"\([^\"]*\)\".*/\1/" -e 's/^$/-/'
+}
+
+# The shares, budgets and scores as the log writes them, in its order: the
+# "Time per move" of each search, the time it had when its first level
+# started, and the chosen move's value of each search that completed a
+# level and played a move.
+log_shares() { sed -n 's/^Time left -\{0,1\}[0-9]*\. Time per move \(-\{0,1\}[0-9]*\)\.$/\1/p' "$1"; }
+log_budgets() {
+  awk '/^Time left / { want = 1 }
+       want && /^Starting Iterative deepening with duration/ { print $6; want = 0 }' "$1"
+}
+log_scores() {
+  awk 'function close_turn() { if (moved && levels) print value; moved = levels = 0 }
+       /Obtinem mutarea adversarului/ { close_turn() }
+       /^-->S-a generat complet nivelul/ { levels = 1 }
+       /^S-a ales poz .* si valoarea/ { value = $NF }
+       /^Mutarea este / { moved = 1 }
+       END { close_turn() }' "$1"
+}
+
+# The report of log $1 (more arguments go to the tool) in $work/page.html;
+# the checks every page passes.
+report_of() {
+  local log=$1
+  shift
+  "$tool" report "$log" -o "$work/page.html" "$@" >/dev/null || fail "$log: exit status $?"
+  xmllint --noout "$work/page.html" 2>"$work/xmllint.err" ||
+    fail "$log: the page is not well-formed: $(head -n 3 "$work/xmllint.err")"
+  local outside
+  outside=$(grep -oiE '<script|<link|<img|<iframe|src=|url\(|@import|https?:' "$work/page.html" | head -n 3)
+  check "$log: nothing from elsewhere" "" "$outside"
+}
+
+# The facts of the page of log $1 against the log and against
+# engine-log-moves.
+check_facts() {
+  local log=$1 page=$work/page.html name
+  name=$(basename "$log")
+  local expected got
+  expected=$("$log_moves" moves "$log" | cut -f 1-4 | tr '\t' ' ')
+  got=$(paste -d ' ' <(values "$page" '<article class="engine-move"' data-kind) \
+    <(values "$page" '<article class="engine-move"' data-level) \
+    <(values "$page" '<article class="engine-move"' data-share) \
+    <(values "$page" '<article class="engine-move"' data-left))
+  [ -n "$expected" ] || got=$(values "$page" '<article class="engine-move"' data-kind)
+  check "$name: kind, level, share and time left of each move (engine-log-moves)" "$expected" "$got"
+  local kind
+  for kind in book searched unsearched; do
+    check "$name: $kind moves in the summary" \
+      "$(echo "$expected" | grep -c "^$kind ")" "$(values "$page" '<section id="summary"' "data-$kind")"
+  done
+  check "$name: the time graph's shares" "$(log_shares "$log")" \
+    "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-share)"
+  check "$name: the time graph's budgets" "$(log_budgets "$log")" \
+    "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-budget)"
+  check "$name: the score graph's scores" "$(log_scores "$log")" \
+    "$(values "$page" '<circle class="point[ a-z]*" data-ply="[0-9]*" data-score' data-score)"
+  # used = budget - left at the deepest completed level, for the moves with a share
+  local used
+  used=$(paste -d ' ' <(echo "$expected" | awk '$3 != "-"') <(log_budgets "$log") |
+    awk '{ print ($4 == "-" ? "-" : $5 - $4) }')
+  check "$name: the time used" "$used" \
+    "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-used)"
+}
+
+logs=("$engine_logs"/*.txt "$fixtures"/*.txt "$fixtures"/match/logs/*/*.txt)
+for log in "${logs[@]}"; do
+  report_of "$log"
+  check_facts "$log"
+done
+
+# --- how games end, and where they start ------------------------------------
+report_of "$engine_logs/game-white.txt"
+contains "mated" "$work/page.html" 'data-result="0-1"'
+contains "mated" "$work/page.html" "found itself checkmated after the opponent&#39;s Nf3# and resigned"
+
+report_of "$fixtures/stalemate-claim.txt"
+contains "stalemate" "$work/page.html" 'data-engine-colour="black" data-result="1/2-1/2"'
+contains "stalemate" "$work/page.html" "it claimed the draw (stalemate)"
+check "stalemate: the search without a move" "nomove" \
+  "$(values "$work/page.html" '<article class="engine-move"' data-kind)"
+
+report_of "$fixtures/killed-at-level-5.txt"
+contains "killed" "$work/page.html" '<p class="log-cut">The log stops during the search for the engine&#39;s move 1, after level 4 was completed'
+
+report_of "$fixtures/setboard-mid-game.txt"
+check "set up again: the plies start from the FEN's move 8" "1 15 17 19" \
+  "$(values "$work/page.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
+contains "set up again" "$work/page.html" "the position was set up (setboard) before this move"
+
+report_of "$fixtures/from-fen-black.txt"
+contains "set up before the log: said without a PGN" "$work/page.html" "first position is not the game"
+report_of "$fixtures/match/logs/game-002/VornkelDebugFile_BLACK.txt"
+check "from the start: nothing said" 0 "$(grep -c "first position is not the game" "$work/page.html")"
+
+report_of "$fixtures/from-fen-black.txt" --pgn "$fixtures/from-fen-black.pgn"
+contains "PGN" "$work/page.html" 'data-engine-colour="black" data-result="1-0"'
+contains "PGN" "$work/page.html" "Result: <b>1-0</b>, Xboard adjudication: Checkmate."
+check "PGN: the plies of black's moves from the FEN" "2 exd4" \
+  "$(grep -o '<article class="engine-move"[^>]*>' "$work/page.html" | head -n 1 |
+    sed 's/.*data-ply="\([0-9]*\)" data-san="\([^"]*\)".*/\1 \2/')"
+check "PGN: the engine's last move is the PGN's ply 40" "40 a4" \
+  "$(grep -o '<article class="engine-move"[^>]*data-kind="searched"[^>]*>' "$work/page.html" |
+    tail -n 1 | sed 's/.*data-ply="\([0-9]*\)" data-san="\([^"]*\)".*/\1 \2/')"
+
+# A PGN of several games: the one the log's moves agree with.
+cat "$fixtures/level-5-timed-out.pgn" "$fixtures/from-fen-black.pgn" >"$work/two-games.pgn"
+report_of "$fixtures/from-fen-black.txt" --pgn "$work/two-games.pgn"
+contains "PGN of two games" "$work/page.html" "<th>FEN</th><td>r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 1</td>"
+
+report_of "$fixtures/level-5-timed-out.txt" --pgn "$fixtures/level-5-timed-out.pgn"
+contains "level 5 timed out" "$work/page.html" "level 5 not completed, -2 ms left (over the budget)"
+check "level 5 timed out: level 4's move" "1" \
+  "$(grep -c 'data-kind="searched" data-level="4"' "$work/page.html")"
+
+# --- a log cut in the middle of a search, and in the middle of a line ------
+game="$fixtures/from-fen-black.txt"
+tenth=$(grep -n 'for level 5$' "$game" | sed -n '10s/:.*//p')
+head -n "$tenth" "$game" >"$work/cut.txt"
+report_of "$work/cut.txt"
+check_facts "$work/cut.txt"
+contains "cut in a search" "$work/page.html" '<p class="log-cut">The log stops during the search for the engine&#39;s move 13, after level 4 was completed'
+bytes=$(($(head -n 100 "$game" | wc -c) + 7))
+head -c "$bytes" "$game" >"$work/cut-line.txt"
+report_of "$work/cut-line.txt"
+contains "cut in a line" "$work/page.html" "in the middle of its last line (101)"
+: >"$work/empty.txt"
+report_of "$work/empty.txt"
+contains "empty log" "$work/page.html" "The log holds no move of the engine."
+
+# --- garbage lines: shown escaped and counted, the moves as before ----------
+awk 'NR == 3 { print "<script>alert(\"x\")</script> & more" }
+     NR == 40 { printf "\001\002 binary \377\376\n" }
+     NR == 200 { s = ""; for (i = 0; i < 600; ++i) s = s "garbage "; print s }
+     NR == 300 { print "Engine WHITTE:" }
+     NR == 400 { print "Time left ten. Time per move 5." }
+     { print }' "$game" >"$work/garbage.txt"
+report_of "$work/garbage.txt"
+check_facts "$work/garbage.txt"
+contains "garbage" "$work/page.html" '<section id="unreadable" data-count="5">'
+contains "garbage" "$work/page.html" '&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; more'
+contains "garbage" "$work/page.html" '(cut short)'
+
+# --- the command's answers --------------------------------------------------
+expect_status() { # status description command...
+  local expected=$1 what=$2
+  shift 2
+  "$@" >"$work/out" 2>"$work/err"
+  local status=$?
+  check "$what: exit status" "$expected" "$status"
+  [ "$expected" = 0 ] || check "$what: one line on stderr" 1 "$(wc -l <"$work/err")"
+}
+expect_status 2 "no log" "$tool" report
+expect_status 2 "an unknown option" "$tool" report "$game" --html
+expect_status 2 "two logs" "$tool" report "$game" "$game"
+expect_status 2 "a match and a log" "$tool" report --match "$work" "$game"
+expect_status 2 "-o without a file" "$tool" report "$game" -o
+expect_status 1 "a log that is not there" "$tool" report "$work/none.txt"
+expect_status 1 "a folder for a log" "$tool" report "$work"
+expect_status 1 "a PGN that is not there" "$tool" report "$game" --pgn "$work/none.pgn" -o "$work/x.html"
+expect_status 1 "a page that cannot be written" "$tool" report "$game" -o "$work/no/such/x.html"
+expect_status 1 "a match that is not there" "$tool" report --match "$work/none"
+mkdir -p "$work/beside"
+cp "$game" "$work/beside/VornkelDebugFile_BLACK.txt"
+expect_status 0 "the page beside the log" "$tool" report "$work/beside/VornkelDebugFile_BLACK.txt"
+check "the page beside the log: the path printed" "$work/beside/VornkelDebugFile_BLACK.html" "$(cat "$work/out")"
+[ -s "$work/beside/VornkelDebugFile_BLACK.html" ] || fail "no page beside the log"
+
+# --- a match of scripts/match -----------------------------------------------
+cp -r "$fixtures/match" "$work/match"
+index=$work/match/report/index.html
+check "match: the index's path" "$index" "$("$tool" report --match "$work/match")"
+xmllint --noout "$index" || fail "match: the index is not well-formed"
+summary=$work/match/summary.txt
+check "match: one row per game" "$(seq 1 10)" "$(values "$index" '<tr class="game"' data-game)"
+check "match: W-D-L as the summary's" \
+  "$(sed -n 's#^W/D/L (VornkelEngine): \([0-9]*\)/\([0-9]*\)/\([0-9]*\) of .*#\1-\2-\3#p' "$summary")" \
+  "$(values "$index" '<section id="score"' data-score)"
+elo_line=$(sed -n 3p "$summary")
+contains "match: the Elo line as the summary's" "$index" "<p>$elo_line</p>"
+check "match: Elo and margin" "$(echo "$elo_line" | sed 's/.*difference \([-+0-9inf]*\) +\/- \([0-9inf]*\) .*/\1 \2/')" \
+  "$(values "$index" '<section id="score"' data-elo) $(values "$index" '<section id="score"' data-margin)"
+check "match: never played cleanly: the opponent's fault" "theirs theirs" \
+  "$(grep -o '<tr class="game" data-game="[68]"[^>]*>' "$index" | sed 's/.*data-fault="\([a-z]*\)".*/\1/' | tr '\n' ' ' | sed 's/ $//')"
+for number in $(seq 1 10); do
+  page=$(printf '%s/match/report/game-%03d.html' "$work" "$number")
+  grep -q "href=\"$(basename "$page")\"" "$index" || fail "match: no link to $(basename "$page")"
+  xmllint --noout "$page" 2>/dev/null || fail "match: $(basename "$page") is missing or not well-formed"
+  # the moves as scripts/match's own table has them
+  expected=$(awk -v game="$number" '$1 == game { print $2, $3, $4, $5 }' "$work/match/moves.tsv")
+  got=$(paste -d ' ' <(values "$page" '<article class="engine-move"' data-kind) \
+    <(values "$page" '<article class="engine-move"' data-level) \
+    <(values "$page" '<article class="engine-move"' data-share) \
+    <(values "$page" '<article class="engine-move"' data-left))
+  check "match: game $number's moves as in moves.tsv" "$expected" "$got"
+done
+
+# --- how long the biggest log takes (a figure, not a verdict) ---------------
+biggest=$(ls -S "${logs[@]}" | head -n 1)
+start=$(date +%s%N)
+"$tool" report "$biggest" -o "$work/big.html" >/dev/null
+echo "report of the biggest log ($(wc -l <"$biggest") lines): $((($(date +%s%N) - start) / 1000000)) ms"
+
+echo "report: $((checks - failures)) passed, $failures failed"
+[ "$failures" = 0 ]

@@ -1,0 +1,204 @@
+// The report's pages: the PGN reader, the Elo figures of scripts/match's
+// summary, HTML escaping, the board and the markup of a game's page.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "report/GamePage.h"
+#include "report/Html.h"
+#include "report/LogReader.h"
+#include "report/MatchIndex.h"
+#include "report/PgnReader.h"
+
+namespace {
+
+std::vector<report::PgnGame> pgnOf(const std::string& text) {
+  std::istringstream in(text);
+  return report::readPgn(in);
+}
+
+int countOf(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(ReportPgn, XboardGameWithCommentsAndABoardDrawn) {
+  const auto games =
+      pgnOf("[Event \"Computer Chess Game\"]\n[White \"VornkelEngine\"]\n"
+            "[Black \"Fairy-Max 5.0b\"]\n[Result \"0-1\"]\n"
+            "[FEN \"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3\"]\n"
+            "[SetUp \"1\"]\n\n{--------------\nr . b q k\nwhite to play\n--------------}\n"
+            "3. Bb5 Bd6 {-0.04/6 0.6} 4. d4 (4. O-O a6) exd4 $2 5.e5\n"
+            "{+1.13/5 0.1} Qh4# {+1000.01/28}\n"
+            "{Xboard adjudication: Checkmate} 0-1\n\n"
+            "[Event \"second\"]\n[Result \"1/2-1/2\"]\n\n1. e4 e5 1/2-1/2\n");
+  ASSERT_EQ(games.size(), 2u);
+  const report::PgnGame& game = games[0];
+  EXPECT_EQ(game.tag("White"), "VornkelEngine");
+  EXPECT_EQ(game.tag("Nothing"), "");
+  const std::vector<std::string> moves = {"Bb5", "Bd6", "d4", "exd4", "e5", "Qh4#"};
+  EXPECT_EQ(game.moves, moves); // no variation, NAG, number or comment among them
+  EXPECT_EQ(game.result, "0-1");
+  EXPECT_EQ(game.termination(), "Xboard adjudication: Checkmate");
+  EXPECT_EQ(game.firstPly(), 5); // white's move 3
+  EXPECT_EQ(games[1].moves.size(), 2u);
+  EXPECT_EQ(games[1].result, "1/2-1/2");
+  EXPECT_EQ(games[1].firstPly(), 1);
+}
+
+TEST(ReportPgn, TerminationTagAndGamesWithoutResult) {
+  const auto games = pgnOf("[Termination \"time forfeit\"]\n\n1. e4 {ok} *\n"
+                           "[FEN \"8/8/8/8/8/8/8/K6k b - - 0 12\"]\n\n12... Kg1\n");
+  ASSERT_EQ(games.size(), 2u);
+  EXPECT_EQ(games[0].termination(), "time forfeit");
+  EXPECT_EQ(games[0].result, "*");
+  EXPECT_EQ(games[1].result, "*"); // none given
+  EXPECT_EQ(games[1].firstPly(), 24);
+  EXPECT_EQ(games[1].moves, std::vector<std::string>{"Kg1"});
+}
+
+// The lines of scripts/match's summary for these scores, as its awk prints
+// them.
+TEST(ReportElo, AsTheMatchSummaryPrintsIt) {
+  struct Case {
+    int wins, draws, losses;
+    const char* line;
+    const char* elo;
+    const char* margin;
+  };
+  const Case cases[] = {
+      {0, 0, 0, "no games scored", "", ""},
+      {3, 0, 0, "score 100.0%: Elo difference +inf (too few games for a bound)", "+inf", ""},
+      {0, 0, 12, "score 0.0%: Elo difference -inf (95%: below -191, no game won or drawn)", "-inf",
+       ""},
+      {12, 0, 0, "score 100.0%: Elo difference +inf (95%: above +191, no game lost or drawn)",
+       "+inf", ""},
+      {5, 3, 2, "score 65.0%: Elo difference +108 +/- 216 (95%: -65 to +367)", "+108", "216"},
+      {1, 1, 1, "score 50.0%: Elo difference +0 +/- 561 (95%: -561 to +561)", "+0", "561"},
+      {0, 7, 1, "score 43.8%: Elo difference -44 +/- 82 (95%: -129 to +36)", "-44", "82"},
+      {2, 0, 8, "score 20.0%: Elo difference -241 +/- inf (95%: -inf to -36)", "-241", "inf"},
+      {6, 2, 1, "score 77.8%: Elo difference +218 +/- inf (95%: +38 to +inf)", "+218", "inf"},
+      {40, 30, 30, "score 55.0%: Elo difference +35 +/- 58 (95%: -22 to +94)", "+35", "58"},
+      {0, 20, 0, "score 50.0%: Elo difference +0 +/- 0 (95%: -0 to -0)", "+0", "0"},
+  };
+  for (const Case& c : cases) {
+    const report::EloEstimate estimate = report::estimateElo(c.wins, c.draws, c.losses);
+    EXPECT_EQ(estimate.line, c.line);
+    EXPECT_EQ(estimate.elo, c.elo) << c.line;
+    EXPECT_EQ(estimate.margin, c.margin) << c.line;
+  }
+}
+
+TEST(ReportHtml, EscapesEverythingFromOutside) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+      {"a & b \"c\"", "a &amp; b &quot;c&quot;"},
+      {std::string("nul\0bell\a", 9), "nul\xEF\xBF\xBD"
+                                      "bell\xEF\xBF\xBD"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},                           // UTF-8 stays
+      {"\xC3", "\xEF\xBF\xBD"},                                 // cut short
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // not a character
+  };
+  for (const auto& [text, escaped] : cases) EXPECT_EQ(report::escapeHtml(text), escaped) << text;
+}
+
+TEST(ReportHtml, BoardFromEitherSideWithTheMoveAsAnArrow) {
+  report::Placement start;
+  ASSERT_TRUE(report::readPlacement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", start));
+  const int e2 = 12, e4 = 28;
+  const std::string white = report::boardSvg(&start, report::Side::White, e2, e4, "before 1. e4");
+  const std::size_t group = white.find("<g class=\"white\">");
+  const std::string whitePieces = white.substr(group, white.find("</g>", group) - group);
+  EXPECT_NE(whitePieces.find("<text x=\"5\" y=\"6.5\">"), std::string::npos) << white; // e2
+  EXPECT_EQ(countOf(white, "<text x=\"5\" y=\"1.5\">"), 1); // the pawn on e7
+  EXPECT_EQ(countOf(white, "class=\"arrow\""), 1);
+  EXPECT_NE(white.find("L5.00 4.50"), std::string::npos) << white; // its tip on e4
+  const std::string black = report::boardSvg(&start, report::Side::Black, e2, e4, "");
+  EXPECT_NE(black.find("<text x=\"4\" y=\"1.5\">"), std::string::npos) << black; // e2
+  EXPECT_NE(black.find("L4.00 3.50"), std::string::npos) << black;
+  const std::string unknown = report::boardSvg(nullptr, report::Side::White, -1, -1, "");
+  EXPECT_EQ(countOf(unknown, "class=\"arrow\""), 0);
+  EXPECT_NE(unknown.find("position not in the log"), std::string::npos);
+}
+
+TEST(ReportPage, MarkupOfAGame) {
+  std::istringstream in(
+      "VornkelEngine is playing BLACK\n"
+      "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n"
+      "Move: E7-E5\nList:E7-E5 \n\nPoz:48-4\nPiesa:0\nSAN:e5\n"
+      "Obtinem mutarea adversarului...\n"
+      "Time Xboard: 100Mutare adversar:Qh5\n"
+      " r  n  b  q  k  b  n  r \n p  p  p  p     p  p  p \n"
+      "                        \n             p     Q    \n"
+      "             P          \n                        \n"
+      " P  P  P  P     P  P  P \n R  N  B     K  B  N  R \n\n"
+      "rnbqkbnr/pppp1ppp/8/4p2Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq -\n"
+      "Move: -\nList:\n\nExiting OPENINGS Area!\n\n"
+      "Engine BLACK:\nTime left 100. Time per move 25.\n"
+      "Starting Iterative deepening with duration -975 for level 4\n"
+      "Nu s-a generat complet nivelul 4 si timpul \"ramas\" este -975 milisecunde.\n"
+      "S-a ales poz 0 cu aux 0 din nr total copii root 30 si valoarea 0\n"
+      "Mutarea este Nc6 \nObtinem mutarea adversarului...\n"
+      "<b>unexpected</b>\n"
+      "Tabla curenta dupa mutarea adversarului:Bc4\n"
+      "Engine BLACK:\nTime left 90. Time per move 23.\n"
+      "Starting Iterative deepening with duration 500 for level 4\n"
+      "-->S-a generat complet nivelul 4 si mai sunt 400 milisecunde.\n"
+      "S-a ales poz 3 cu aux -40 din nr total copii root 33 si valoarea -40\n"
+      "Mutarea este Nf6 \nObtinem mutarea adversarului...\n"
+      "Tabla curenta dupa mutarea adversarului:Qxf7#\n"
+      "Engine BLACK:\nTime left 80. Time per move 20.\n");
+  const report::GameLog log = report::readLog(in);
+  std::ostringstream page;
+  report::writeGamePage(page,
+                        {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black, "", ""});
+  const std::string html = page.str();
+  EXPECT_NE(
+      html.find("<section id=\"summary\" data-engine-colour=\"black\" data-result=\"*\" "
+                "data-book=\"1\" data-searched=\"1\" data-unsearched=\"1\" data-levels=\"1\">"),
+      std::string::npos)
+      << html;
+  EXPECT_EQ(countOf(html, "<article class=\"engine-move\""), 4);
+  EXPECT_NE(html.find("data-ply=\"2\" data-san=\"e5\" data-kind=\"book\""), std::string::npos);
+  EXPECT_NE(html.find("data-ply=\"4\" data-san=\"Nc6\" data-kind=\"unsearched\""),
+            std::string::npos);
+  EXPECT_NE(html.find("data-ply=\"8\" data-san=\"\" data-kind=\"nomove\""), std::string::npos);
+  // one score for the searched move, three shares (the book move has none)
+  EXPECT_NE(html.find("<circle class=\"point\" data-ply=\"6\" data-score=\"-40\""),
+            std::string::npos);
+  EXPECT_EQ(countOf(html, "<circle class=\"point\" data-ply=\"6\" data-score"), 1);
+  EXPECT_NE(html.find("data-ply=\"4\" data-share=\"25\" data-budget=\"-975\" data-used=\"\""),
+            std::string::npos);
+  EXPECT_NE(html.find("data-ply=\"6\" data-share=\"23\" data-budget=\"500\" data-used=\"100\""),
+            std::string::npos);
+  EXPECT_EQ(countOf(html, "data-share=\""), 3 + 4); // the graph's points and the articles
+  EXPECT_NE(html.find("<section id=\"unreadable\" data-count=\"1\">"), std::string::npos);
+  EXPECT_NE(html.find("&lt;b&gt;unexpected&lt;/b&gt;"), std::string::npos);
+  EXPECT_EQ(html.find("<b>unexpected"), std::string::npos);
+  EXPECT_NE(html.find("<p class=\"log-cut\">"), std::string::npos);
+  EXPECT_EQ(countOf(html, "<svg class=\"board\""), 4);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("http"), std::string::npos);
+}
+
+TEST(ReportPage, ThePgnGivesResultEndingAndPlies) {
+  std::istringstream in("VornkelEngine is playing WHITE\n"
+                        "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -\n"
+                        "Move: F1-B5\nList:F1-B5 \n\nPoz:0-5\nPiesa:2\nSAN:Bb5\n"
+                        "Obtinem mutarea adversarului...\n");
+  const report::GameLog log = report::readLog(in);
+  const auto games = pgnOf("[Result \"0-1\"]\n[FEN \"r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/"
+                           "RNBQKB1R w KQkq - 2 3\"]\n\n3. Bb5 Bd6 {Black resigns... no} 0-1\n");
+  ASSERT_EQ(games.size(), 1u);
+  const report::GameFacts facts = report::gameFacts(log, &games[0], std::nullopt);
+  EXPECT_EQ(facts.result, "0-1");
+  EXPECT_EQ(facts.ending, "Black resigns... no");
+  EXPECT_EQ(facts.plies, std::vector<int>{5});
+  EXPECT_EQ(facts.engineSide, report::Side::White);
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+#include "report/GamePage.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ostream>
+
+#include "report/Html.h"
+
+namespace report {
+
+const char* const PAGE_STYLE = R"(
+body{font-family:sans-serif;margin:1.5em auto;max-width:64em;padding:0 1em;color:#222;line-height:1.4}
+h1{font-size:1.5em}h2{font-size:1.2em;margin-top:1.6em}h3{font-size:1.05em;margin:0 0 .4em}
+table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:.2em .5em;text-align:left;vertical-align:top}
+code,.quote{font-family:monospace;background:#f4f4f4;padding:0 .2em;word-break:break-all}
+.log-cut{background:#fff3cd;border-left:4px solid #d39e00;padding:.5em}
+.graph{width:100%;max-width:720px;height:auto;display:block}
+.graph text{font-size:11px;fill:#333}.graph .title{font-size:12px}
+.graph .axis,.graph .tick{stroke:#444;fill:none}.graph .zero{stroke:#aaa;stroke-dasharray:4 3;fill:none}
+.graph .line{stroke:#1565c0;fill:none;stroke-width:1.5}.graph .point{fill:#1565c0}
+.graph .clipped{fill:#c62828}.graph .empty{fill:#888}
+#time-graph .share-line{stroke:#2e7d32;fill:none}#time-graph .point,#time-graph .point-key{fill:#2e7d32}
+#time-graph .budget-line{stroke:#ef6c00;fill:none;stroke-dasharray:3 2}#time-graph .budget{fill:#ef6c00}
+#time-graph .used{fill:#90caf9}
+.engine-move{border-top:1px solid #ddd;padding:.8em 0}
+.move-body{display:flex;gap:1.2em;flex-wrap:wrap;align-items:flex-start}
+.board{width:240px;height:240px;flex:none}
+.board .light{fill:#f0d9b5}.board .dark{fill:#b58863}
+.board text{font-size:.86px;text-anchor:middle;dominant-baseline:central;font-family:"DejaVu Sans",sans-serif}
+.board .white{fill:#fff;stroke:#000;stroke-width:.03}.board .black{fill:#000}
+.board .coordinates text{font-size:.32px;fill:#555;stroke:none}
+.board .unknown{font-size:.45px;fill:#555}
+.board .arrow{fill:#1565c0;fill-opacity:.75;stroke:#0d47a1;stroke-width:.02}
+dl.facts{display:grid;grid-template-columns:max-content 1fr;gap:.15em 1em;margin:0;flex:1;min-width:18em}
+dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
+.kind{font-size:.8em;padding:.05em .4em;border-radius:.3em;background:#eee;margin-left:.4em}
+.kind-book{background:#e8f5e9}.kind-searched{background:#e3f2fd}.kind-unsearched{background:#fff3e0}.kind-nomove{background:#ffebee}
+ol.levels{margin:0;padding-left:1.2em}
+.move-list{line-height:1.9}.move-list a{text-decoration:none;color:#222;padding:0 .25em;border-radius:.3em;white-space:nowrap}
+#unreadable li{margin:.2em 0}
+)";
+
+namespace {
+
+std::string text(long long value) { return std::to_string(value); }
+
+std::string attribute(const char* name, const std::string& value) {
+  return std::string(" ") + name + "=\"" + escapeHtml(value) + "\"";
+}
+
+std::string seconds(long long centiseconds) {
+  const long long whole = centiseconds / 100, rest = std::llabs(centiseconds % 100);
+  const std::string sign = centiseconds < 0 && whole == 0 ? "-" : "";
+  return sign + text(whole) + "." + (rest < 10 ? "0" : "") + text(rest) + " s";
+}
+
+std::string ms(long long value) { return text(value) + " ms"; }
+
+std::string plural(long long count, const char* one, const char* many) {
+  return text(count) + " " + (count == 1 ? one : many);
+}
+
+// SAN without its check, mate and comment marks, to compare two notations.
+std::string bareSan(std::string san) {
+  while (!san.empty() && std::string("+#!?").find(san.back()) != std::string::npos) san.pop_back();
+  return san;
+}
+
+// The engine's first ply from a game's first ply: the same, or the next
+// one when the other side moves first.
+int firstEnginePly(int start, Side side) {
+  const bool whiteStarts = start % 2 == 1;
+  return whiteStarts == (side == Side::White) ? start : start + 1;
+}
+
+int firstPlyOfFen(const std::string& fen) {
+  PgnGame setUp;
+  setUp.tags.push_back({"FEN", fen});
+  return setUp.firstPly();
+}
+
+// How many of the log's moves are the PGN's, the engine's first at ply
+// `first` and the others every second ply after it.
+int agreeingMoves(const GameLog& log, const PgnGame& pgn, int first) {
+  const int start = pgn.firstPly();
+  int agreeing = 0;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const long long index = first + 2LL * static_cast<long long>(k) - start;
+    if (index >= 0 && index < static_cast<long long>(pgn.moves.size()) &&
+        bareSan(pgn.moves[static_cast<std::size_t>(index)]) == bareSan(log.moves[k].san))
+      ++agreeing;
+  }
+  return agreeing;
+}
+
+// With a PGN, the engine's plies of the game, shifted by whole moves when
+// that makes more of the log's moves agree with the PGN's.
+std::vector<int> pliesInPgn(const GameLog& log, const PgnGame& pgn, Side side) {
+  const int first = firstEnginePly(pgn.firstPly(), side);
+  int bestShift = 0;
+  int best = agreeingMoves(log, pgn, first);
+  for (int shift = 1; shift < 8; ++shift) {
+    const int agreeing = agreeingMoves(log, pgn, first + 2 * shift);
+    if (agreeing > best) best = agreeing, bestShift = shift;
+  }
+  std::vector<int> plies;
+  for (std::size_t k = 0; k < log.moves.size(); ++k)
+    plies.push_back(first + 2 * bestShift + 2 * static_cast<int>(k));
+  return plies;
+}
+
+// Whether the log's first position can be the game's start: the starting
+// position itself for white, one white move away from it for black.
+bool startsFromTheStart(const GameLog& log, Side side) {
+  if (log.moves.empty() || !log.moves.front().before || log.setboardFen) return true;
+  Placement start;
+  readPlacement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", start);
+  int differing = 0;
+  for (int square = 0; square < 64; ++square) {
+    const char now = log.moves.front().before->squares[square];
+    if (now == start.squares[square]) continue;
+    ++differing;
+    const bool black = std::islower(static_cast<unsigned char>(now)) != 0 ||
+                       std::islower(static_cast<unsigned char>(start.squares[square])) != 0;
+    if (black) return false;
+  }
+  return side == Side::White ? differing == 0 : differing == 2;
+}
+
+// The ply of each engine move: from the PGN, else counted from the start
+// or from the last position set up (setboard) before the move.
+std::vector<int> enginePlies(const GameLog& log, const PgnGame* pgn, Side side) {
+  if (pgn != nullptr) return pliesInPgn(log, *pgn, side);
+  std::vector<int> plies;
+  int ply = firstEnginePly(log.setboardFen ? firstPlyOfFen(*log.setboardFen) : 1, side);
+  for (const EngineMove& move : log.moves) {
+    if (move.setUpFrom) ply = firstEnginePly(firstPlyOfFen(*move.setUpFrom), side);
+    plies.push_back(ply);
+    ply += 2;
+  }
+  return plies;
+}
+
+std::string resultForWinner(Side winner) { return winner == Side::White ? "1-0" : "0-1"; }
+
+Side otherSide(Side side) { return side == Side::White ? Side::Black : Side::White; }
+
+// How the game ends, as the log tells it; the result it implies.
+std::string logEnding(const GameLog& log, Side side, std::string& result) {
+  result = "*";
+  std::string reply; // the opponent's last move in the log
+  for (auto it = log.moves.rbegin(); it != log.moves.rend() && reply.empty(); ++it)
+    if (it->reply) reply = it->reply->san;
+  const std::string afterReply = reply.empty() ? "" : " after the opponent's " + reply;
+  const std::string lastMove = [&] {
+    for (auto it = log.moves.rbegin(); it != log.moves.rend(); ++it)
+      if (!it->san.empty()) return it->san;
+    return std::string();
+  }();
+  switch (log.end) {
+  case LogEnd::EngineMated:
+    result = resultForWinner(otherSide(side));
+    return "VornkelEngine found itself checkmated" + afterReply + " and resigned";
+  case LogEnd::EngineStalemated:
+    result = "1/2-1/2";
+    return "VornkelEngine had no legal move and was not in check" + afterReply +
+           ": it claimed the draw (stalemate)";
+  case LogEnd::OurMoveEnded:
+    if (!lastMove.empty() && lastMove.back() == '#') {
+      result = resultForWinner(side);
+      return "VornkelEngine's move " + lastMove + " mated the opponent";
+    }
+    result = "1/2-1/2";
+    return "VornkelEngine's move " + lastMove + " left the opponent no legal move (stalemate)";
+  case LogEnd::Open:
+    break;
+  }
+  if (log.missingKeyFiles) return "the engine stopped: its key files are missing";
+  if (log.cut) return "the log stops " + log.cutWhere;
+  if (log.moves.empty()) return "the log holds no move of the engine";
+  return "the log ends while the engine waits for the opponent's move: the game ended in the "
+         "front end (on time, by adjudication, a resignation or an agreement), or was stopped";
+}
+
+} // namespace
+
+std::string pageStart(const std::string& title) {
+  return std::string("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"/>") +
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/><title>" +
+         escapeHtml(title) + "</title><style>" + PAGE_STYLE + "</style></head>\n<body>\n";
+}
+
+const char* sideName(Side side) { return side == Side::White ? "White" : "Black"; }
+
+std::optional<Side> sideOfLogName(const std::string& name) {
+  if (name.find("_WHITE") != std::string::npos) return Side::White;
+  if (name.find("_BLACK") != std::string::npos) return Side::Black;
+  return std::nullopt;
+}
+
+GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> sideHint) {
+  GameFacts facts;
+  const std::optional<Side> side = log.engineSide ? log.engineSide : sideHint;
+  facts.sideGuessed = !side;
+  facts.engineSide = side.value_or(Side::White);
+  std::string logResult;
+  facts.ending = logEnding(log, facts.engineSide, logResult);
+  facts.result = logResult;
+  if (pgn != nullptr) {
+    facts.logEnding = facts.ending;
+    facts.result = pgn->result;
+    const std::string told = pgn->termination();
+    facts.ending = told.empty() ? "the PGN does not say how" : told;
+  }
+  facts.plies = enginePlies(log, pgn, facts.engineSide);
+  return facts;
+}
+
+std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
+                        std::optional<Side> sideHint) {
+  std::size_t best = 0;
+  int bestAgreeing = -1;
+  for (std::size_t g = 0; g < games.size(); ++g) {
+    const GameFacts facts = gameFacts(log, &games[g], sideHint);
+    const int agreeing = facts.plies.empty() ? 0 : agreeingMoves(log, games[g], facts.plies[0]);
+    if (agreeing > bestAgreeing) best = g, bestAgreeing = agreeing;
+  }
+  return best;
+}
+
+namespace {
+
+// The facts of one move, as a definition list.
+class MoveFacts {
+public:
+  void add(const std::string& term, const std::string& html) {
+    out += "<dt>" + term + "</dt><dd>" + html + "</dd>";
+  }
+  std::string html() const { return "<dl class=\"facts\">" + out + "</dl>"; }
+
+private:
+  std::string out;
+};
+
+std::string howChosen(const EngineMove& move) {
+  switch (move.kind) {
+  case MoveKind::Book:
+    return "from the opening book";
+  case MoveKind::Searched: {
+    const LevelResult* deepest = move.deepestCompleted();
+    return "searched, to level " + text(deepest != nullptr ? deepest->level : 0);
+  }
+  case MoveKind::Unsearched:
+    return std::string("played without a search: ") +
+           (move.budgetMs && *move.budgetMs <= 0 ? "the budget was zero or less, " : "") +
+           "no level was completed, so the first move of the search's order was played";
+  case MoveKind::NoMove:
+    break;
+  }
+  switch (move.noMove) {
+  case NoMoveReason::Checkmated:
+    return "no move: VornkelEngine was checkmated, and resigned";
+  case NoMoveReason::Stalemated:
+    return "no move: no legal move and no check, VornkelEngine claimed the draw";
+  default:
+    return "no move: the log stops during the search";
+  }
+}
+
+std::string levelsHtml(const EngineMove& move) {
+  std::string out = "<ol class=\"levels\">";
+  for (const LevelResult& level : move.levels) {
+    out += "<li>level " + text(level.level) +
+           (level.completed ? " completed, " : " not completed, ") + ms(level.leftMs) + " left" +
+           (level.leftMs < 0 ? " (over the budget)" : "") + "</li>";
+  }
+  return out + "</ol>";
+}
+
+std::string timeHtml(const EngineMove& move) {
+  std::string share = move.shareMs ? ms(*move.shareMs) : "unknown";
+  share += "; budget " + (move.budgetMs ? ms(*move.budgetMs) : std::string("unknown"));
+  const std::optional<long long> used = move.usedMs();
+  share += "; used " + (used ? ms(*used) : std::string("unknown (no level completed)"));
+  if (move.noClock) share += "; no clock: the levels were searched without a time limit";
+  if (move.depthLimit) share += "; depth limited to level " + text(*move.depthLimit);
+  return share;
+}
+
+void addSearchFacts(MoveFacts& facts, const EngineMove& move) {
+  if (move.clockCs) {
+    std::string clock = seconds(*move.clockCs) + " on the engine's clock";
+    if (move.opponentClockCs) clock += ", " + seconds(*move.opponentClockCs) + " on the opponent's";
+    facts.add("Clock", clock);
+  }
+  facts.add("Share and time", timeHtml(move));
+  if (!move.levels.empty()) facts.add("Levels", levelsHtml(move));
+  if (move.timeExceeded) facts.add("Time", "the search ran out of its time");
+  if (move.memoryFull) facts.add("Memory", "the search tree filled its memory; the search stopped");
+  if (move.rootMoves) facts.add("Root moves", text(*move.rootMoves));
+  if (move.score)
+    facts.add("Score", text(*move.score) + " (the chosen move's value, engine's side)");
+  if (move.enPassantOnly)
+    facts.add("Note", "the en passant capture was the only legal move; it was played");
+}
+
+std::string replyHtml(const EngineMove& move, int ply) {
+  if (!move.reply) return "none in the log";
+  return escapeHtml(moveNumberOf(ply + 1) + move.reply->san) + " (log line " +
+         text(move.reply->line) + ")";
+}
+
+std::string eventsHtml(const std::vector<std::string>& events) {
+  std::string out = "<ul class=\"events\">";
+  for (const std::string& event : events) out += "<li>" + escapeHtml(event) + "</li>";
+  return out + "</ul>";
+}
+
+void writeMove(std::ostream& out, const EngineMove& move, int ply, Side side) {
+  const std::string label = moveNumberOf(ply) + (move.san.empty() ? "(no move)" : move.san);
+  const LevelResult* deepest = move.deepestCompleted();
+  out << "<article class=\"engine-move\" id=\"move-" << move.number << "\""
+      << attribute("data-ply", text(ply)) << attribute("data-san", move.san)
+      << attribute("data-kind", kindName(move.kind))
+      << attribute("data-level", text(deepest != nullptr ? deepest->level : 0))
+      << attribute("data-share", move.shareMs ? text(*move.shareMs) : "")
+      << attribute("data-left", deepest != nullptr ? text(deepest->leftMs) : "")
+      << attribute("data-score",
+                   move.kind == MoveKind::Searched && move.score ? text(*move.score) : "")
+      << ">";
+  out << "<h3>" << escapeHtml(label) << "<span class=\"kind kind-" << kindName(move.kind) << "\">"
+      << kindName(move.kind) << "</span></h3><div class=\"move-body\">";
+  const std::string caption = "the position before " + label;
+  out << boardSvg(move.before ? &*move.before : nullptr, side, move.from, move.to, caption);
+  MoveFacts facts;
+  facts.add("Move", move.san.empty() ? "none" : "<b>" + escapeHtml(move.san) + "</b>");
+  facts.add("How chosen", howChosen(move));
+  if (move.setUpFrom)
+    facts.add("Set up", "the position was set up (setboard) before this move: <span "
+                        "class=\"quote\">" +
+                            escapeHtml(*move.setUpFrom) + "</span>");
+  if (!move.before) facts.add("Position", "the log shows no position before this move");
+  if (move.kind == MoveKind::Book && !move.bookCandidates.empty())
+    facts.add("Book's candidates",
+              "<span class=\"quote\">" + escapeHtml(move.bookCandidates) + "</span>");
+  if (move.bookError) facts.add("Book", escapeHtml(*move.bookError));
+  if (move.kind != MoveKind::Book) addSearchFacts(facts, move);
+  facts.add("Reply", replyHtml(move, ply));
+  if (!move.afterwards.empty()) facts.add("Then", eventsHtml(move.afterwards));
+  facts.add("Log", "from line " + text(move.line));
+  out << facts.html() << "</div></article>\n";
+}
+
+void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
+                  const GamePage& page) {
+  const int book = log.count(MoveKind::Book), searched = log.count(MoveKind::Searched);
+  const int unsearched = log.count(MoveKind::Unsearched), noMove = log.count(MoveKind::NoMove);
+  out << "<section id=\"summary\""
+      << attribute("data-engine-colour", facts.engineSide == Side::White ? "white" : "black")
+      << attribute("data-result", facts.result) << attribute("data-book", text(book))
+      << attribute("data-searched", text(searched))
+      << attribute("data-unsearched", text(unsearched))
+      << attribute("data-levels", text(log.levelsCompleted())) << ">\n";
+  out << "<p>VornkelEngine played <b>" << sideName(facts.engineSide) << "</b>"
+      << (facts.sideGuessed ? " (the log does not say; taken as White)" : "") << ". Result: <b>"
+      << escapeHtml(facts.result) << "</b>, " << escapeHtml(facts.ending) << ".</p>\n";
+  if (!facts.logEnding.empty())
+    out << "<p>The log's own end: " << escapeHtml(facts.logEnding) << ".</p>\n";
+  if (page.pgn == nullptr && !startsFromTheStart(log, facts.engineSide))
+    out << "<p>The log's first position is not the game's start (a position set up before the "
+           "log was opened): the move numbers count from the log's first move.</p>\n";
+  out << "<ul>";
+  out << "<li>" << plural(book, "move", "moves") << " from the opening book</li>";
+  out << "<li>" << plural(searched, "move", "moves") << " searched</li>";
+  out << "<li>" << plural(unsearched, "move", "moves")
+      << " played without a search (the budget was zero or less, or no level was completed)</li>";
+  if (noMove > 0) out << "<li>" << plural(noMove, "search", "searches") << " without a move</li>";
+  out << "<li>" << plural(log.levelsCompleted(), "level", "levels")
+      << " completed in all the searches</li>";
+  out << "<li>the log: " << plural(log.lineCount, "line", "lines") << ", "
+      << plural(log.unreadableCount, "unreadable line", "unreadable lines") << "</li>";
+  out << "</ul>\n";
+  if (!log.events.empty())
+    out << "<p>Before the engine's first move:</p>" << eventsHtml(log.events);
+  if (page.pgn != nullptr) {
+    out << "<table class=\"tags\">";
+    for (const auto& [name, value] : page.pgn->tags)
+      out << "<tr><th>" << escapeHtml(name) << "</th><td>" << escapeHtml(value) << "</td></tr>";
+    out << "</table>\n";
+  }
+  out << "</section>\n";
+  if (log.cut)
+    out << "<p class=\"log-cut\">The log stops " << escapeHtml(log.cutWhere) << " (line "
+        << log.cutLine << " is its last): the engine was stopped there, or its log was cut.</p>\n";
+}
+
+// The engine's moves in a line, each a link to its facts below.
+void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts) {
+  if (log.moves.empty()) return;
+  out << "<nav class=\"move-list\"><b>The engine's moves:</b>";
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    out << " <a class=\"kind-" << kindName(move.kind) << "\" href=\"#move-" << move.number << "\">"
+        << escapeHtml(moveNumberOf(facts.plies[k]) + (move.san.empty() ? "-" : move.san)) << "</a>";
+  }
+  out << "</nav>\n";
+}
+
+void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) {
+  std::vector<EvalPoint> scores;
+  std::vector<TimePoint> times;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    const std::string label = moveNumberOf(facts.plies[k]) + move.san;
+    if (move.kind == MoveKind::Searched && move.score)
+      scores.push_back({facts.plies[k], *move.score, label});
+    if (move.shareMs)
+      times.push_back({facts.plies[k], *move.shareMs, move.budgetMs, move.usedMs(), label});
+  }
+  out << "<section id=\"graphs\"><h2>Score of the chosen move</h2>\n"
+      << "<p>The value the log gives the move the search chose, from VornkelEngine's side, for each searched "
+         "move; beyond &#177;2000 a point is drawn at the edge, in red.</p>\n"
+      << evalGraphSvg(scores) << "\n<h2>Time per move</h2>\n"
+      << "<p>For each move the engine searched: its share of the clock, the budget the search was "
+         "given, and the time used (the budget less the time left when the deepest level was "
+         "completed; none when no level was).</p>\n"
+      << timeGraphSvg(times) << "\n</section>\n";
+}
+
+void writeUnreadable(std::ostream& out, const GameLog& log) {
+  out << "<section id=\"unreadable\"" << attribute("data-count", text(log.unreadableCount))
+      << "><h2>Unreadable lines</h2>\n";
+  if (log.unreadableCount == 0) {
+    out << "<p>Every line of the log was read.</p></section>\n";
+    return;
+  }
+  out << "<p>" << plural(log.unreadableCount, "line", "lines")
+      << " of the log fit no form the engine writes";
+  if (static_cast<std::size_t>(log.unreadableCount) > log.unreadable.size())
+    out << "; the first " << log.unreadable.size() << " are quoted";
+  out << ".</p><ol>";
+  for (const UnreadableLine& line : log.unreadable)
+    out << "<li>line " << line.line << ": <code>" << escapeHtml(line.text)
+        << (line.shortened ? "</code> (cut short)" : "</code>") << "</li>";
+  out << "</ol></section>\n";
+}
+
+} // namespace
+
+void writeGamePage(std::ostream& out, const GamePage& page) {
+  const GameLog& log = *page.log;
+  const GameFacts facts = gameFacts(log, page.pgn, page.sideHint);
+  const std::string title = (page.gameTitle.empty() ? "" : page.gameTitle + ": ") +
+                            "VornkelEngine as " + sideName(facts.engineSide) + ", " + facts.result;
+  out << pageStart(title);
+  if (!page.indexLink.empty())
+    out << "<p><a href=\"" << escapeHtml(page.indexLink) << "\">the match</a></p>\n";
+  out << "<h1>" << escapeHtml(title) << "</h1>\n<p>The report of the engine's debug log <code>"
+      << escapeHtml(page.logName) << "</code>.</p>\n";
+  writeSummary(out, log, facts, page);
+  writeMoveList(out, log, facts);
+  writeGraphs(out, log, facts);
+  out << "<section id=\"moves\"><h2>The engine's moves</h2>\n";
+  if (log.moves.empty()) out << "<p>The log holds no move of the engine.</p>\n";
+  for (std::size_t k = 0; k < log.moves.size(); ++k)
+    writeMove(out, log.moves[k], facts.plies[k], facts.engineSide);
+  out << "</section>\n";
+  writeUnreadable(out, log);
+  out << "</body></html>\n";
+}
+
+} // namespace report

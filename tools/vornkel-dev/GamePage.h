@@ -1,0 +1,55 @@
+// The report of one game as one self-contained HTML page: what the
+// engine's debug log tells of each of its moves, with the game's PGN where
+// there is one.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/LogReader.h"
+#include "report/PgnReader.h"
+
+namespace report {
+
+// What a report says of the game as a whole.
+struct GameFacts {
+  Side engineSide = Side::White;
+  bool sideGuessed = false; // neither the log nor its name tells
+  std::string result = "*"; // "1-0", "0-1", "1/2-1/2", "*"
+  std::string ending;       // how the game ended, in plain English
+  std::string logEnding;    // how the log tells the end, when a PGN gave the result
+  std::vector<int> plies;   // the ply of each engine move, in the log's order
+};
+
+GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> sideHint);
+
+// The index of the game among `games` whose moves agree with the most of
+// the log's (the first of equals).
+std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
+                        std::optional<Side> sideHint);
+
+struct GamePage {
+  const GameLog* log = nullptr;
+  const PgnGame* pgn = nullptr; // null without a PGN
+  std::string logName;          // the log's file name, shown in the title
+  std::optional<Side> sideHint; // the side the log's name or the match gives
+  std::string indexLink;        // the match index, "" outside a match
+  std::string gameTitle;        // "Game 3", "" outside a match
+};
+
+void writeGamePage(std::ostream& out, const GamePage& page);
+
+// The page's style sheet, shared with the match index.
+extern const char* const PAGE_STYLE;
+
+// A page's start, to its body: the title and the style sheet inline.
+std::string pageStart(const std::string& title);
+
+// The side named in a log's file name (VornkelDebugFile_WHITE.txt).
+std::optional<Side> sideOfLogName(const std::string& name);
+
+const char* sideName(Side side); // "White", "Black"
+
+} // namespace report

@@ -1,0 +1,378 @@
+#include "report/Html.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace report {
+
+namespace {
+
+const char* const REPLACEMENT = "\xEF\xBF\xBD"; // U+FFFD
+
+// The length of the UTF-8 sequence at text[at], 0 when it is not one.
+std::size_t utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  unsigned int lowest = 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2, lowest = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3, lowest = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4, lowest = 0x10000;
+  if (length == 0 || at + length > text.size()) return 0;
+  unsigned int code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  const bool control = code >= 0x80 && code <= 0x9F;
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  const bool nonCharacter = code == 0xFFFE || code == 0xFFFF;
+  if (code < lowest || code > 0x10FFFF || control || surrogate || nonCharacter) return 0;
+  return length;
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  std::string shown = text;
+  if (shown.size() > 2 && shown.compare(shown.size() - 2, 2, ".0") == 0)
+    shown.resize(shown.size() - 2);
+  return shown == "-0" ? "0" : shown;
+}
+
+// Square `square` (a1 = 0) in board units, the top left corner, seen from
+// `bottom`'s side; the board starts at x = BOARD_LEFT.
+constexpr double BOARD_LEFT = 0.5;
+void corner(int square, Side bottom, double& x, double& y) {
+  const int file = square % 8, rank = square / 8;
+  x = BOARD_LEFT + (bottom == Side::White ? file : 7 - file);
+  y = bottom == Side::White ? 7 - rank : rank;
+}
+
+// The 32 dark squares; the lower left one is dark from either side.
+std::string darkSquares() {
+  std::string path;
+  for (int row = 0; row < 8; ++row)
+    for (int column = 0; column < 8; ++column)
+      if ((row + column) % 2 == 1)
+        path += "M" + number(BOARD_LEFT + column) + " " + number(row) + "h1v1h-1z";
+  return path;
+}
+
+const char* glyphOf(char piece) {
+  // The solid glyphs for both sides, filled by side; the pawn with the
+  // text-style selector, so that no font draws it as an emoji.
+  switch (std::tolower(static_cast<unsigned char>(piece))) {
+  case 'k':
+    return "\xE2\x99\x9A";
+  case 'q':
+    return "\xE2\x99\x9B";
+  case 'r':
+    return "\xE2\x99\x9C";
+  case 'b':
+    return "\xE2\x99\x9D";
+  case 'n':
+    return "\xE2\x99\x9E";
+  default:
+    return "\xE2\x99\x9F\xEF\xB8\x8E";
+  }
+}
+
+std::string pieces(const Placement& placement, Side bottom, bool white) {
+  std::string out;
+  for (int square = 0; square < 64; ++square) {
+    const char piece = placement.squares[square];
+    if (piece == ' ' || (std::isupper(static_cast<unsigned char>(piece)) != 0) != white) continue;
+    double x = 0, y = 0;
+    corner(square, bottom, x, y);
+    out += "<text x=\"" + number(x + 0.5) + "\" y=\"" + number(y + 0.5) + "\">" + glyphOf(piece) +
+           "</text>";
+  }
+  return out.empty()
+             ? out
+             : std::string("<g class=\"") + (white ? "white" : "black") + "\">" + out + "</g>";
+}
+
+// The move as one filled outline: a shaft and a head, from centre to centre.
+std::string arrow(int from, int to, Side bottom) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  corner(from, bottom, x1, y1);
+  corner(to, bottom, x2, y2);
+  x1 += 0.5, y1 += 0.5, x2 += 0.5, y2 += 0.5;
+  const double length = std::hypot(x2 - x1, y2 - y1);
+  if (length < 0.01) return "";
+  const double ux = (x2 - x1) / length, uy = (y2 - y1) / length; // along
+  const double nx = -uy, ny = ux;                                // across
+  constexpr double SHAFT = 0.09, HEAD_WIDTH = 0.3, HEAD_LENGTH = 0.45;
+  const double bx = x2 - ux * HEAD_LENGTH, by = y2 - uy * HEAD_LENGTH;
+  const double points[][2] = {{x1 + nx * SHAFT, y1 + ny * SHAFT},
+                              {bx + nx * SHAFT, by + ny * SHAFT},
+                              {bx + nx * HEAD_WIDTH, by + ny * HEAD_WIDTH},
+                              {x2, y2},
+                              {bx - nx * HEAD_WIDTH, by - ny * HEAD_WIDTH},
+                              {bx - nx * SHAFT, by - ny * SHAFT},
+                              {x1 - nx * SHAFT, y1 - ny * SHAFT}};
+  // Two decimals: one is coarse in board units.
+  std::string d;
+  for (const auto& point : points) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%.2f %.2f", d.empty() ? "M" : "L", point[0], point[1]);
+    d += text;
+  }
+  return "<path class=\"arrow\" d=\"" + d + "Z\"/>";
+}
+
+std::string coordinates(Side bottom) {
+  std::string out = "<g class=\"coordinates\">";
+  for (int i = 0; i < 8; ++i) {
+    const int rank = bottom == Side::White ? 8 - i : i + 1;
+    const char file = static_cast<char>(bottom == Side::White ? 'a' + i : 'h' - i);
+    out += "<text x=\"0.25\" y=\"" + number(i + 0.5) + "\">" + std::to_string(rank) + "</text>";
+    out += "<text x=\"" + number(BOARD_LEFT + i + 0.5) + "\" y=\"8.3\">" + file + "</text>";
+  }
+  return out + "</g>";
+}
+
+// A graph's drawing area and the scales of its two axes.
+struct Frame {
+  double left = 64, right = 700, top = 16, bottom = 200;
+  double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+  double x(double value) const { return left + (right - left) * (value - xMin) / (xMax - xMin); }
+  double y(double value) const { return bottom - (bottom - top) * (value - yMin) / (yMax - yMin); }
+};
+
+// Ply 2n - 1 is white's move n: the tick of move n stands at white's ply.
+int plyOfMove(int move) { return 2 * move - 1; }
+
+constexpr int GRAPH_WIDTH = 720, GRAPH_HEIGHT = 250;
+
+// 1, 2 or 5 times a power of ten, so that `range` holds about `count` steps.
+double niceStep(double range, int count) {
+  if (range <= 0) return 1;
+  const double raw = range / count;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double factor : {1.0, 2.0, 5.0})
+    if (raw <= factor * power) return factor * power;
+  return 10 * power;
+}
+
+std::string textAt(double x, double y, const std::string& text, const char* anchor,
+                   const char* extra = "") {
+  return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" text-anchor=\"" + anchor + "\"" +
+         extra + ">" + text + "</text>";
+}
+
+// The axes with their ticks, labels and titles; a line at y = 0 when the
+// scale holds it.
+std::string axes(const Frame& f, const std::string& xTitle, const std::string& yTitle) {
+  std::string out = "<g class=\"axes\">";
+  out += "<path class=\"axis\" d=\"M" + number(f.left) + " " + number(f.top) + "V" +
+         number(f.bottom) + "H" + number(f.right) + "\"/>";
+  const double yStep = niceStep(f.yMax - f.yMin, 5);
+  for (double v = std::ceil(f.yMin / yStep) * yStep; v <= f.yMax + yStep / 1e6; v += yStep) {
+    const double y = f.y(v);
+    out += "<path class=\"tick\" d=\"M" + number(f.left - 4) + " " + number(y) + "H" +
+           number(f.left) + "\"/>";
+    out += textAt(f.left - 6, y + 4, number(v), "end");
+  }
+  if (f.yMin < 0 && f.yMax > 0)
+    out += "<path class=\"zero\" d=\"M" + number(f.left) + " " + number(f.y(0)) + "H" +
+           number(f.right) + "\"/>";
+  // Ticks at whole moves: ply 2n - 1 is white's move n.
+  const double moves = (f.xMax - f.xMin) / 2;
+  const int moveStep = std::max(1, static_cast<int>(niceStep(moves, 10)));
+  const int firstMove = std::max(1, static_cast<int>(std::ceil((f.xMin + 1) / 2)));
+  for (int move = firstMove; plyOfMove(move) <= f.xMax; move += moveStep) {
+    if (plyOfMove(move) < f.xMin) continue;
+    const double x = f.x(plyOfMove(move));
+    out += "<path class=\"tick\" d=\"M" + number(x) + " " + number(f.bottom) + "V" +
+           number(f.bottom + 4) + "\"/>";
+    out += textAt(x, f.bottom + 16, std::to_string(move), "middle");
+  }
+  out += textAt((f.left + f.right) / 2, f.bottom + 34, xTitle, "middle", " class=\"title\"");
+  out += "<text class=\"title\" transform=\"translate(14 " + number((f.top + f.bottom) / 2) +
+         ") rotate(-90)\" text-anchor=\"middle\">" + yTitle + "</text>";
+  return out + "</g>";
+}
+
+std::string svgStart(const char* id, const char* label) {
+  return std::string("<svg id=\"") + id + "\" class=\"graph\" viewBox=\"0 0 " +
+         std::to_string(GRAPH_WIDTH) + " " + std::to_string(GRAPH_HEIGHT) +
+         "\" role=\"img\" aria-label=\"" + label + "\">";
+}
+
+void plyRange(Frame& f, int first, int last) {
+  f.xMin = first - 1;
+  f.xMax = std::max(last + 1, first + 1);
+}
+
+std::string emptyNote(const Frame& f, const char* text) {
+  return textAt((f.left + f.right) / 2, f.top + 24, text, "middle", " class=\"empty\"");
+}
+
+} // namespace
+
+std::string escapeHtml(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const std::size_t length = utf8Length(text, i);
+      out += length == 0 ? std::string(REPLACEMENT) : text.substr(i, length);
+      i += length == 0 ? 1 : length;
+      continue;
+    }
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    case '\'':
+      out += "&#39;";
+      break;
+    default:
+      if (c < 0x20 && c != '\t' && c != '\n')
+        out += REPLACEMENT;
+      else if (c == 0x7F)
+        out += REPLACEMENT;
+      else
+        out += static_cast<char>(c);
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string moveNumberOf(int ply) {
+  const int move = (ply + 1) / 2;
+  return std::to_string(move) + (ply % 2 == 1 ? ". " : "... ");
+}
+
+std::string boardSvg(const Placement* placement, Side bottom, int from, int to,
+                     const std::string& caption) {
+  std::string out = "<svg class=\"board\" viewBox=\"0 0 8.5 8.5\" role=\"img\" aria-label=\"" +
+                    escapeHtml(caption) + "\">";
+  out +=
+      "<rect class=\"light\" x=\"" + number(BOARD_LEFT) + "\" y=\"0\" width=\"8\" height=\"8\"/>";
+  static const std::string DARK = darkSquares();
+  out += "<path class=\"dark\" d=\"" + DARK + "\"/>";
+  out += coordinates(bottom);
+  if (placement != nullptr) {
+    out += pieces(*placement, bottom, true);
+    out += pieces(*placement, bottom, false);
+  } else {
+    out += "<text class=\"unknown\" x=\"4.5\" y=\"4.1\">position not in the log</text>";
+  }
+  if (from >= 0 && from < 64 && to >= 0 && to < 64) out += arrow(from, to, bottom);
+  return out + "</svg>";
+}
+
+std::string evalGraphSvg(const std::vector<EvalPoint>& points) {
+  constexpr long long SHOWN_LIMIT = 2000; // scores beyond are drawn at the edge
+  Frame f;
+  std::string out = svgStart("eval-graph", "score of the chosen move per searched move");
+  if (points.empty()) {
+    plyRange(f, 1, 2);
+    f.yMin = -100, f.yMax = 100;
+    return out + axes(f, "move", "score (engine's side)") +
+           emptyNote(f, "no searched move: no score") + "</svg>";
+  }
+  long long largest = 100;
+  for (const EvalPoint& p : points)
+    largest = std::max(largest, std::min(SHOWN_LIMIT, std::llabs(p.score)));
+  const double step = niceStep(2.0 * static_cast<double>(largest), 4);
+  f.yMax = std::ceil(static_cast<double>(largest) / step) * step;
+  f.yMin = -f.yMax;
+  plyRange(f, points.front().ply, points.back().ply);
+  out += axes(f, "move", "score (engine's side)");
+  std::string line;
+  std::string circles;
+  for (const EvalPoint& p : points) {
+    const bool clipped = std::llabs(p.score) > static_cast<long long>(f.yMax);
+    const double shown = std::max(f.yMin, std::min(f.yMax, static_cast<double>(p.score)));
+    const std::string x = number(f.x(p.ply)), y = number(f.y(shown));
+    line += (line.empty() ? "M" : "L") + x + " " + y;
+    circles += std::string("<circle class=\"point") + (clipped ? " clipped" : "") +
+               "\" data-ply=\"" + std::to_string(p.ply) + "\" data-score=\"" +
+               std::to_string(p.score) + "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"3\"><title>" +
+               escapeHtml(p.label) + ": " + std::to_string(p.score) + "</title></circle>";
+  }
+  return out + "<path class=\"line\" d=\"" + line + "\"/>" + circles + "</svg>";
+}
+
+std::string timeGraphSvg(const std::vector<TimePoint>& points) {
+  Frame f;
+  std::string out = svgStart("time-graph", "share, budget and time used per engine move");
+  long long low = 0, high = 100;
+  for (const TimePoint& p : points) {
+    for (long long v : {p.shareMs, p.budgetMs.value_or(0), p.usedMs.value_or(0)}) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+  }
+  const double step = niceStep(static_cast<double>(high - low), 5);
+  f.yMin = std::floor(static_cast<double>(low) / step) * step;
+  f.yMax = std::ceil(static_cast<double>(high) / step) * step;
+  if (points.empty()) {
+    plyRange(f, 1, 2);
+    return out + axes(f, "move", "ms") + emptyNote(f, "no searched move: no share of the clock") +
+           "</svg>";
+  }
+  plyRange(f, points.front().ply, points.back().ply);
+  out += axes(f, "move", "ms");
+  const double barWidth =
+      std::max(1.0, std::min(8.0, (f.right - f.left) / (f.xMax - f.xMin) * 0.6));
+  std::string shareLine, budgetLine, marks;
+  for (const TimePoint& p : points) {
+    const double cx = f.x(p.ply);
+    const std::string x = number(cx);
+    if (p.usedMs) {
+      const double top = f.y(static_cast<double>(std::max(0LL, *p.usedMs)));
+      const double base = f.y(static_cast<double>(std::min(0LL, *p.usedMs)));
+      marks += "<rect class=\"used\" x=\"" + number(cx - barWidth / 2) + "\" y=\"" + number(top) +
+               "\" width=\"" + number(barWidth) + "\" height=\"" + number(base - top) + "\"/>";
+    }
+    if (p.budgetMs) {
+      const std::string y = number(f.y(static_cast<double>(*p.budgetMs)));
+      budgetLine += (budgetLine.empty() ? "M" : "L") + x + " " + y;
+      marks += "<circle class=\"budget\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\"/>";
+    }
+    const std::string y = number(f.y(static_cast<double>(p.shareMs)));
+    shareLine += (shareLine.empty() ? "M" : "L") + x + " " + y;
+    const std::string budget = p.budgetMs ? std::to_string(*p.budgetMs) : "";
+    const std::string used = p.usedMs ? std::to_string(*p.usedMs) : "";
+    marks += "<circle class=\"point\" data-ply=\"" + std::to_string(p.ply) + "\" data-share=\"" +
+             std::to_string(p.shareMs) + "\" data-budget=\"" + budget + "\" data-used=\"" + used +
+             "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"3\"><title>" + escapeHtml(p.label) +
+             ": share " + std::to_string(p.shareMs) + " ms, budget " +
+             (budget.empty() ? "unknown" : budget + " ms") + ", used " +
+             (used.empty() ? "unknown" : used + " ms") + "</title></circle>";
+  }
+  out += "<path class=\"share-line\" d=\"" + shareLine + "\"/>";
+  if (!budgetLine.empty()) out += "<path class=\"budget-line\" d=\"" + budgetLine + "\"/>";
+  out += marks;
+  // The legend, top right.
+  out += "<g class=\"legend\"><circle class=\"point-key\" cx=\"520\" cy=\"12\" r=\"3\"/>" +
+         textAt(528, 16, "share", "start") +
+         "<circle class=\"budget\" cx=\"580\" cy=\"12\" r=\"2.5\"/>" +
+         textAt(588, 16, "budget", "start") +
+         "<rect class=\"used\" x=\"644\" y=\"7\" width=\"6\" height=\"10\"/>" +
+         textAt(654, 16, "used", "start") + "</g>";
+  return out + "</svg>";
+}
+
+} // namespace report

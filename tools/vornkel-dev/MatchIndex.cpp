@@ -1,0 +1,353 @@
+#include "report/MatchIndex.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "report/GamePage.h"
+#include "report/Html.h"
+#include "report/LogReader.h"
+#include "report/PgnReader.h"
+
+namespace fs = std::filesystem;
+
+namespace report {
+
+namespace {
+
+double eloOf(double score) { return -400 * std::log(1 / score - 1) / std::log(10.0); }
+
+std::string formatted(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+} // namespace
+
+EloEstimate estimateElo(int wins, int draws, int losses) {
+  EloEstimate estimate;
+  const int n = wins + draws + losses;
+  if (n == 0) {
+    estimate.line = "no games scored";
+    return estimate;
+  }
+  estimate.scored = true;
+  const double s = (wins + draws / 2.0) / n;
+  const double variance =
+      (wins * std::pow(1 - s, 2) + draws * std::pow(0.5 - s, 2) + losses * std::pow(s, 2)) / n;
+  const double deviation = std::sqrt(variance / n);
+  const std::string percent = formatted("%.1f", 100 * s);
+  if (s <= 0 || s >= 1) {
+    estimate.elo = s <= 0 ? "-inf" : "+inf";
+    if (n < 10) {
+      estimate.line =
+          "score " + percent + "%: Elo difference " + estimate.elo + " (too few games for a bound)";
+      return estimate;
+    }
+    // No point lost or won: the bound of a score of 3/n at most.
+    const std::string bound = formatted("%+.0f", s <= 0 ? eloOf(3.0 / n) : -eloOf(3.0 / n));
+    (s <= 0 ? estimate.high : estimate.low) = bound;
+    (s <= 0 ? estimate.low : estimate.high) = estimate.elo;
+    estimate.line = "score " + percent + "%: Elo difference " + estimate.elo +
+                    " (95%: " + (s <= 0 ? "below " : "above ") + bound + ", no game " +
+                    (s <= 0 ? "won or drawn" : "lost or drawn") + ")";
+    return estimate;
+  }
+  const double lo = s - 1.96 * deviation, hi = s + 1.96 * deviation;
+  estimate.low = lo <= 0 ? "-inf" : formatted("%+.0f", eloOf(lo));
+  estimate.high = hi >= 1 ? "+inf" : formatted("%+.0f", eloOf(hi));
+  estimate.margin =
+      lo > 0 && hi < 1 ? formatted("%.0f", (eloOf(hi) - eloOf(lo)) / 2) : std::string("inf");
+  double e = eloOf(s);
+  if (e > -0.5 && e < 0.5) e = 0;
+  estimate.elo = formatted("%+.0f", e);
+  estimate.line = "score " + percent + "%: Elo difference " + estimate.elo + " +/- " +
+                  estimate.margin + " (95%: " + estimate.low + " to " + estimate.high + ")";
+  return estimate;
+}
+
+namespace {
+
+// One play of a game: the first, or a replay of it.
+struct Play {
+  std::string name; // "game-003", "game-003-replay-1"
+  int replay = 0;
+};
+
+struct Game {
+  int number = 0;
+  std::vector<Play> plays;
+  std::string last; // the name of the last play
+  std::string verdict;
+  std::optional<Side> side;
+  fs::path log;
+  const PgnGame* pgn = nullptr;
+  GameLog read;
+  GameFacts facts;
+};
+
+std::string firstLine(const fs::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// "game-003" -> 3, "game-003-replay-2" -> 3 with replay 2; 0 for another name.
+int gameNumberOf(const std::string& name, int& replay) {
+  int number = 0, again = 0, length = 0;
+  replay = 0;
+  if (std::sscanf(name.c_str(), "game-%d%n", &number, &length) != 1 || number <= 0) return 0;
+  if (static_cast<std::size_t>(length) == name.size()) return number;
+  if (std::sscanf(name.c_str() + length, "-replay-%d", &again) == 1 && again > 0) {
+    replay = again;
+    return number;
+  }
+  return 0;
+}
+
+std::string playName(int number, int replay) {
+  char text[48];
+  std::snprintf(text, sizeof text, "game-%03d", number);
+  return replay == 0 ? text : std::string(text) + "-replay-" + std::to_string(replay);
+}
+
+void collectPlays(const fs::path& folder, std::map<int, Game>& games) {
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    int replay = 0;
+    const std::string name = entry.path().filename().string();
+    const int number = gameNumberOf(name, replay);
+    if (number == 0 || !entry.is_directory(error) || number > 100000) continue;
+    Game& game = games[number];
+    game.number = number;
+    const bool known = std::any_of(game.plays.begin(), game.plays.end(),
+                                   [&](const Play& play) { return play.name == name; });
+    if (!known) game.plays.push_back({name, replay});
+  }
+}
+
+// The verdicts that summary.txt lists: plays that ended badly, by fault.
+std::map<std::string, std::string> summaryVerdicts(const fs::path& summary) {
+  std::map<std::string, std::string> verdicts;
+  std::ifstream in(summary);
+  std::string section;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("bad endings by VornkelEngine", 0) == 0)
+      section = "ours";
+    else if (line.rfind("games spoilt by the opponent", 0) == 0)
+      section = "theirs";
+    else if (line.rfind("moves of VornkelEngine", 0) == 0)
+      section.clear();
+    if (section.empty() || line.rfind("  game ", 0) != 0) continue;
+    int number = 0, length = 0, replay = 0;
+    if (std::sscanf(line.c_str(), "  game %d%n", &number, &length) != 1) continue;
+    std::sscanf(line.c_str() + length, "-replay-%d", &replay);
+    const std::size_t colon = line.find("): ");
+    std::string what = colon == std::string::npos ? "" : line.substr(colon + 3);
+    what = what.substr(0, what.rfind("; kept in "));
+    const bool unclear = what.find("(nobody to blame for sure)") != std::string::npos;
+    verdicts[playName(number, replay)] = (unclear ? "unclear" : section) + ": " + what;
+  }
+  return verdicts;
+}
+
+std::string faultOf(const std::string& verdict) {
+  if (verdict.rfind("ours", 0) == 0) return "VornkelEngine's";
+  if (verdict.rfind("theirs", 0) == 0) return "the opponent's";
+  if (verdict.rfind("unclear", 0) == 0) return "unclear";
+  return "nobody's";
+}
+
+// The verdict's first word: good (nobody's fault), ours, theirs, unclear.
+std::string faultClassOf(const std::string& verdict) {
+  for (const char* fault : {"ours", "theirs", "unclear"})
+    if (verdict.rfind(fault, 0) == 0) return fault;
+  return "none";
+}
+
+std::string openingOf(const PgnGame* pgn) {
+  if (pgn == nullptr) return "unknown (not in games.pgn)";
+  std::string named = pgn->tag("Opening");
+  if (!pgn->tag("Variation").empty()) named += (named.empty() ? "" : ", ") + pgn->tag("Variation");
+  if (!pgn->tag("ECO").empty()) named = pgn->tag("ECO") + (named.empty() ? "" : " " + named);
+  std::string moves;
+  const int first = pgn->firstPly();
+  for (std::size_t i = 0; i < pgn->moves.size() && i < 6; ++i) {
+    const int ply = first + static_cast<int>(i);
+    const bool numbered = ply % 2 == 1 || i == 0;
+    moves += (moves.empty() ? "" : " ") + (numbered ? moveNumberOf(ply) : "") + pgn->moves[i];
+  }
+  std::string opening = named.empty() ? moves : named + " (" + moves + ")";
+  if (!pgn->tag("FEN").empty())
+    opening = "from " + pgn->tag("FEN") + (moves.empty() ? "" : ": " + moves);
+  return opening;
+}
+
+void readGame(Game& game, const fs::path& folder, const std::vector<PgnGame>& pgns,
+              const std::map<std::string, std::string>& listed) {
+  std::sort(game.plays.begin(), game.plays.end(),
+            [](const Play& a, const Play& b) { return a.replay < b.replay; });
+  const std::string named =
+      fs::path(firstLine(folder / playName(game.number, 0) / "last")).filename().string();
+  game.last = game.plays.empty() ? playName(game.number, 0) : game.plays.back().name;
+  for (const Play& play : game.plays)
+    if (play.name == named) game.last = named;
+  const fs::path kept = folder / game.last;
+  game.verdict = firstLine(kept / "verdict");
+  if (game.verdict.empty()) {
+    const auto it = listed.find(game.last);
+    game.verdict = it != listed.end() ? it->second : "good";
+  }
+  const std::string side = firstLine(kept / "engine-side");
+  if (side == "white" || side == "black") game.side = side == "white" ? Side::White : Side::Black;
+  std::error_code error;
+  for (const fs::path& logs : {folder / "logs" / game.last, kept / "engine"}) {
+    if (!game.log.empty() || !fs::is_directory(logs, error)) continue;
+    for (const fs::directory_entry& entry : fs::directory_iterator(logs, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("VornkelDebugFile_", 0) == 0 && entry.path().extension() == ".txt")
+        game.log = entry.path();
+    }
+  }
+  if (!game.side && !game.log.empty()) game.side = sideOfLogName(game.log.filename().string());
+  if (!game.side) game.side = game.number % 2 == 1 ? Side::White : Side::Black;
+  for (const PgnGame& pgn : pgns)
+    if (pgn.tag("Round") == std::to_string(game.number)) game.pgn = &pgn;
+  if (!game.log.empty()) {
+    std::ifstream in(game.log);
+    game.read = readLog(in);
+  }
+  game.facts = gameFacts(game.read, game.pgn, game.side);
+  if (!game.read.engineSide) game.facts.engineSide = *game.side;
+  // Without the game in games.pgn, the result the match took for the play.
+  const std::string result = firstLine(kept / "result");
+  if (game.pgn == nullptr && (result == "1-0" || result == "0-1" || result == "1/2-1/2"))
+    game.facts.result = result;
+}
+
+// How a game ended: what the PGN or the log tells of a clean ending, the
+// match's verdict on a bad one ("ours: crash of VornkelEngine (...)").
+std::string endingOf(const Game& game) {
+  const std::size_t colon = game.verdict.find(": ");
+  if (colon == std::string::npos || game.verdict.rfind("good", 0) == 0) return game.facts.ending;
+  return game.verdict.substr(colon + 2);
+}
+
+// "White: NAME<br/>Black: NAME", the names from the PGN, else who is who.
+std::string coloursOf(const Game& game) {
+  const bool engineWhite = game.facts.engineSide == Side::White;
+  auto name = [&](const char* tag, bool engine) {
+    const std::string named = game.pgn != nullptr ? game.pgn->tag(tag) : "";
+    return escapeHtml(!named.empty() ? named : engine ? "VornkelEngine" : "the opponent");
+  };
+  return "White: " + name("White", engineWhite) + "<br/>Black: " + name("Black", !engineWhite);
+}
+
+void writeGameRow(std::ostream& out, const Game& game, const std::string& page) {
+  const std::string plays =
+      game.plays.size() > 1 ? " (" + std::to_string(game.plays.size()) + " plays, the last shown)"
+                            : "";
+  out << "<tr class=\"game\" data-game=\"" << game.number << "\" data-engine-colour=\""
+      << (game.facts.engineSide == Side::White ? "white" : "black") << "\" data-result=\""
+      << escapeHtml(game.facts.result) << "\" data-fault=\"" << faultClassOf(game.verdict) << "\">";
+  out << "<td>" << game.number << escapeHtml(plays) << "</td>";
+  out << "<td>" << escapeHtml(openingOf(game.pgn)) << "</td>";
+  out << "<td>" << coloursOf(game) << "</td>";
+  out << "<td>" << escapeHtml(game.facts.result) << "</td>";
+  out << "<td>" << escapeHtml(endingOf(game)) << "</td>";
+  out << "<td>" << escapeHtml(faultOf(game.verdict)) << "</td>";
+  out << "<td><a href=\"" << escapeHtml(page) << "\">" << escapeHtml(page) << "</a></td></tr>\n";
+}
+
+bool writeFile(const fs::path& path, const std::string& content, std::string& error) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  out.close();
+  if (out) return true;
+  error = "cannot write " + path.string();
+  return false;
+}
+
+} // namespace
+
+bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string& error) {
+  std::error_code failure;
+  if (!fs::is_directory(folder, failure)) {
+    error = "no match folder " + folder.string();
+    return false;
+  }
+  std::vector<PgnGame> pgns;
+  {
+    std::ifstream in(folder / "games.pgn");
+    if (in) pgns = readPgn(in);
+  }
+  std::map<int, Game> games;
+  collectPlays(folder / "logs", games);
+  collectPlays(folder, games);
+  for (const PgnGame& pgn : pgns) {
+    const int number = std::atoi(pgn.tag("Round").c_str());
+    if (number > 0 && number <= 100000 && games.count(number) == 0) games[number].number = number;
+  }
+  const std::map<std::string, std::string> listed = summaryVerdicts(folder / "summary.txt");
+  const fs::path pages = index.parent_path().empty() ? fs::path(".") : index.parent_path();
+  fs::create_directories(pages, failure);
+  int wins = 0, draws = 0, losses = 0;
+  std::ostringstream rows;
+  for (auto& [number, game] : games) {
+    readGame(game, folder, pgns, listed);
+    const std::string page = playName(number, 0) + ".html";
+    GamePage gamePage{&game.read,
+                      game.pgn,
+                      game.log.empty() ? "(no debug log)" : game.log.filename().string(),
+                      game.side,
+                      index.filename().string(),
+                      "Game " + std::to_string(number)};
+    std::ostringstream html;
+    writeGamePage(html, gamePage);
+    if (!writeFile(pages / page, html.str(), error)) return false;
+    writeGameRow(rows, game, page);
+    if (game.verdict.rfind("theirs", 0) == 0) continue; // spoilt by the opponent: not scored
+    const std::string& result = game.facts.result;
+    const bool white = game.facts.engineSide == Side::White;
+    if (result == "1/2-1/2")
+      ++draws;
+    else if (result == (white ? "1-0" : "0-1"))
+      ++wins;
+    else if (result == (white ? "0-1" : "1-0"))
+      ++losses;
+  }
+  const EloEstimate elo = estimateElo(wins, draws, losses);
+  std::ostringstream out;
+  const std::string score =
+      std::to_string(wins) + "-" + std::to_string(draws) + "-" + std::to_string(losses);
+  fs::path named = fs::absolute(folder, failure).lexically_normal();
+  if (named.filename().empty()) named = named.parent_path(); // "OUT/"
+  out << pageStart("Match report: " + named.filename().string()) << "<h1>Match report</h1>\n";
+  out << "<section id=\"score\" data-score=\"" << score << "\" data-elo=\"" << escapeHtml(elo.elo)
+      << "\" data-margin=\"" << escapeHtml(elo.margin) << "\" data-low=\"" << escapeHtml(elo.low)
+      << "\" data-high=\"" << escapeHtml(elo.high) << "\">\n";
+  out << "<p>VornkelEngine won " << wins << ", drew " << draws << " and lost " << losses
+      << " of the " << (wins + draws + losses)
+      << " games scored (games the opponent spoilt are not scored).</p>\n<p>"
+      << escapeHtml(elo.line) << "</p>\n";
+  if (elo.scored && !elo.margin.empty() && elo.margin != "inf")
+    out << "<p>The Elo difference is " << escapeHtml(elo.elo) << ", within &#177;"
+        << escapeHtml(elo.margin) << " at 95%: from " << escapeHtml(elo.low) << " to "
+        << escapeHtml(elo.high) << ".</p>\n";
+  out << "</section>\n<table id=\"games\"><thead><tr><th>Game</th><th>Opening</th><th>Colours</th>"
+      << "<th>Result</th><th>How it ended</th><th>Whose "
+         "fault</th><th>Report</th></tr></thead><tbody>\n"
+      << rows.str() << "</tbody></table>\n</body></html>\n";
+  return writeFile(index, out.str(), error);
+}
+
+} // namespace report

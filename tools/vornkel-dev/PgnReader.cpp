@@ -1,0 +1,181 @@
+#include "report/PgnReader.h"
+
+#include <cctype>
+#include <istream>
+#include <sstream>
+
+namespace report {
+
+namespace {
+
+constexpr std::size_t MAX_TEXT = 2000; // a tag's value or a comment, at most
+
+bool isResult(const std::string& token) {
+  return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
+}
+
+// "12." / "12..." / "12" alone: a move number, not a move.
+bool isMoveNumber(const std::string& token) {
+  std::size_t i = 0;
+  while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i;
+  if (i == 0) return false;
+  while (i < token.size() && token[i] == '.') ++i;
+  return i == token.size();
+}
+
+// A move as PGN writes it after its number: "12.e4" and "12...e5" too.
+std::string withoutMoveNumber(const std::string& token) {
+  std::size_t i = 0;
+  while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i;
+  if (i == 0 || i == token.size() || token[i] != '.') return token;
+  while (i < token.size() && token[i] == '.') ++i;
+  return token.substr(i);
+}
+
+// Reads `[Name "value"]`; false when the line is no tag.
+bool readTag(const std::string& line, std::pair<std::string, std::string>& tag) {
+  std::size_t at = 1;
+  while (at < line.size() && std::isalnum(static_cast<unsigned char>(line[at])) != 0) ++at;
+  if (at == 1) return false;
+  tag.first = line.substr(1, at - 1);
+  while (at < line.size() && line[at] == ' ') ++at;
+  if (at >= line.size() || line[at] != '"') return false;
+  tag.second.clear();
+  for (++at; at < line.size() && line[at] != '"'; ++at) {
+    if (line[at] == '\\' && at + 1 < line.size()) ++at;
+    if (tag.second.size() < MAX_TEXT) tag.second += line[at];
+  }
+  return at < line.size();
+}
+
+// The movetext of one game, token by token.
+class MoveText {
+public:
+  explicit MoveText(PgnGame& target) : game(&target) {}
+  void read(const std::string& line);
+  bool inCommentNow() const { return inComment; }
+
+private:
+  void token(const std::string& text);
+  PgnGame* game;
+  int variationDepth = 0;
+  bool inComment = false;
+  bool finished = false;
+  std::string comment, lastComment, pending;
+};
+
+void MoveText::read(const std::string& line) {
+  for (std::size_t i = 0; i < line.size() && !finished; ++i) {
+    const char c = line[i];
+    if (inComment) {
+      if (c == '}') {
+        inComment = false;
+        if (variationDepth == 0) lastComment = comment;
+      } else if (comment.size() < MAX_TEXT) {
+        comment += c;
+      }
+      continue;
+    }
+    if (c == '{' || c == ';' || c == '(' || c == ')' ||
+        std::isspace(static_cast<unsigned char>(c))) {
+      token(pending);
+      pending.clear();
+    }
+    if (c == '{') {
+      inComment = true;
+      comment.clear();
+    } else if (c == ';') {
+      break; // a comment to the end of the line
+    } else if (c == '(') {
+      ++variationDepth;
+    } else if (c == ')') {
+      if (variationDepth > 0) --variationDepth;
+    } else if (!std::isspace(static_cast<unsigned char>(c)) && pending.size() < MAX_TEXT) {
+      pending += c;
+    }
+  }
+  if (!inComment) {
+    token(pending);
+    pending.clear();
+  } else if (comment.size() < MAX_TEXT) {
+    comment += ' ';
+  }
+}
+
+void MoveText::token(const std::string& text) {
+  if (text.empty() || finished || variationDepth > 0) return;
+  if (isResult(text)) {
+    game->result = text;
+    game->ending = lastComment;
+    finished = true;
+    return;
+  }
+  if (isMoveNumber(text) || text[0] == '$') return;
+  const std::string move = withoutMoveNumber(text);
+  if (!move.empty()) game->moves.push_back(move);
+  lastComment.clear();
+}
+
+std::string trimmed(const std::string& text) {
+  std::size_t start = 0, end = text.size();
+  while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
+  while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(start, end - start);
+}
+
+} // namespace
+
+std::string PgnGame::tag(const std::string& name) const {
+  for (const auto& [key, value] : tags)
+    if (key == name) return value;
+  return "";
+}
+
+int plyOf(int moveNumber, bool white) { return 2 * (moveNumber - 1) + (white ? 1 : 2); }
+
+int PgnGame::firstPly() const {
+  std::istringstream fen(tag("FEN"));
+  std::string placement, side, castling, enPassant;
+  long long halfMoves = 0, number = 1;
+  if (!(fen >> placement >> side)) return 1;
+  fen >> castling >> enPassant >> halfMoves >> number;
+  if (number < 1 || number > 100000) number = 1;
+  return plyOf(static_cast<int>(number), side != "b");
+}
+
+std::string PgnGame::termination() const {
+  const std::string told = trimmed(tag("Termination"));
+  return told.empty() ? trimmed(ending) : told;
+}
+
+std::vector<PgnGame> readPgn(std::istream& in) {
+  std::vector<PgnGame> games;
+  PgnGame game;
+  MoveText reader(game);
+  bool inGame = false, inMoves = false;
+  auto finishGame = [&]() {
+    if (inGame) games.push_back(game);
+    game = PgnGame();
+    reader = MoveText(game);
+    inGame = inMoves = false;
+  };
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '%') continue; // an escape line
+    std::pair<std::string, std::string> tag;
+    // A tag after movetext starts the next game.
+    if (!reader.inCommentNow() && !line.empty() && line[0] == '[' && readTag(line, tag)) {
+      if (inMoves) finishGame();
+      inGame = true;
+      game.tags.push_back(tag);
+      continue;
+    }
+    if (trimmed(line).empty() && !inMoves) continue;
+    inGame = inMoves = true;
+    reader.read(line);
+  }
+  finishGame();
+  return games;
+}
+
+} // namespace report

@@ -1,0 +1,36 @@
+// Reads games in PGN, as xboard saves them and as scripts/match gathers them
+// in games.pgn: the tags, the moves in SAN, the comments after the moves,
+// the result and how the game ended (the Termination tag, or the comment
+// xboard puts before the result, e.g. "{Xboard adjudication: Checkmate}").
+// Variations, NAGs and move numbers are skipped; a game's text is read
+// within its bounds whatever it holds.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace report {
+
+struct PgnGame {
+  std::vector<std::pair<std::string, std::string>> tags;
+  std::vector<std::string> moves; // SAN, from the game's first position
+  std::string result = "*";       // "1-0", "0-1", "1/2-1/2" or "*"
+  std::string ending;             // the last comment before the result
+
+  // The value of a tag, "" when the game has none.
+  std::string tag(const std::string& name) const;
+  // The game's first ply: 1, or what the FEN tag's side and move number give.
+  int firstPly() const;
+  // How the game ended, in the PGN's words: the Termination tag or the
+  // comment before the result; "" when it says nothing.
+  std::string termination() const;
+};
+
+std::vector<PgnGame> readPgn(std::istream& in);
+
+// The ply of move number `moveNumber` of `white` or black (1. e4 is ply 1).
+int plyOf(int moveNumber, bool white);
+
+} // namespace report
