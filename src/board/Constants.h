@@ -98,24 +98,16 @@ struct CastlingRule {
 };
 
 constexpr CastlingRule castlingRule(uint8_t colour, bool kingSide) {
-  const int base = colour == WHITE ? 0 : 56; // a1 or a8
-  const uint8_t rookFlag = colour == WHITE ? (kingSide ? F_CASTLR_R_W : F_CASTLR_L_W)
-                                           : (kingSide ? F_CASTLR_R_B : F_CASTLR_L_B);
-  if (kingSide)
-    return {rookFlag,
-            base + 4,
-            base + 6,
-            base + 7,
-            base + 5,
-            0x60ULL << base,
-            {base + 4, base + 5, base + 6}};
-  return {rookFlag,
-          base + 4,
-          base + 2,
-          base + 0,
-          base + 3,
-          0x0EULL << base,
-          {base + 2, base + 3, base + 4}};
+  CastlingRule r{};
+  const int toward = kingSide ? 1 : -1;
+  r.kingFrom = colour == WHITE ? 4 : 60; // e1 or e8
+  r.kingTo = r.kingFrom + 2 * toward;
+  r.rookFrom = kingSide ? r.kingFrom + 3 : r.kingFrom - 4;
+  r.rookTo = r.kingFrom + toward;
+  r.rookFlag = cornerRookFlag(r.rookFrom);
+  r.mustBeEmpty = (kingSide ? 0x60ULL : 0x0EULL) << (r.kingFrom - 4);
+  for (int i = 0; i < 3; ++i) r.safe[i] = (kingSide ? r.kingFrom : r.kingTo) + i; // lowest first
+  return r;
 }
 
 // [colour][0 = queen side, 1 = king side]
