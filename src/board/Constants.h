@@ -81,6 +81,49 @@ constexpr uint8_t ownCornerRookFlag(uint8_t colour, int square) {
 }
 
 // ---------------------------------------------------------------------------
+// Castling: the one table of where king and rook go, by [colour][side]
+// ---------------------------------------------------------------------------
+// A colour's two flags of its own: still allowed to castle, has castled.
+struct CastlingRights {
+  uint8_t allowed, done;
+};
+constexpr CastlingRights CASTLING_RIGHTS[2] = {{F_CASTLINGB, F_CATLDONEB},
+                                               {F_CASTLINGW, F_CATLDONEW}};
+
+struct CastlingRule {
+  uint8_t rookFlag; // set once that rook has moved
+  int kingFrom, kingTo, rookFrom, rookTo;
+  uint64_t mustBeEmpty; // the squares between king and rook
+  int safe[3];          // the squares no enemy piece may attack: the king's path
+};
+
+constexpr CastlingRule castlingRule(uint8_t colour, bool kingSide) {
+  CastlingRule r{};
+  const int toward = kingSide ? 1 : -1;
+  r.kingFrom = colour == WHITE ? 4 : 60; // e1 or e8
+  r.kingTo = r.kingFrom + 2 * toward;
+  r.rookFrom = kingSide ? r.kingFrom + 3 : r.kingFrom - 4;
+  r.rookTo = r.kingFrom + toward;
+  r.rookFlag = cornerRookFlag(r.rookFrom);
+  r.mustBeEmpty = (kingSide ? 0x60ULL : 0x0EULL) << (r.kingFrom - 4);
+  for (int i = 0; i < 3; ++i) r.safe[i] = (kingSide ? r.kingFrom : r.kingTo) + i; // lowest first
+  return r;
+}
+
+// [colour][0 = queen side, 1 = king side]
+constexpr CastlingRule CASTLING[2][2] = {
+    {castlingRule(BLACK, false), castlingRule(BLACK, true)},
+    {castlingRule(WHITE, false), castlingRule(WHITE, true)},
+};
+static_assert(CASTLING[WHITE][1].kingTo == 6 && CASTLING[WHITE][1].rookTo == 5 &&
+                  CASTLING[WHITE][1].mustBeEmpty == 0x60ULL,
+              "white's king side: king g1, rook f1, f1 and g1 empty");
+static_assert(CASTLING[BLACK][0].kingTo == 58 && CASTLING[BLACK][0].rookFrom == 56 &&
+                  CASTLING[BLACK][0].mustBeEmpty == 0x0E00000000000000ULL &&
+                  CASTLING[BLACK][0].safe[0] == 58 && CASTLING[BLACK][0].safe[2] == 60,
+              "black's queen side: king c8 from e8, rook from a8, b8 to d8 empty");
+
+// ---------------------------------------------------------------------------
 // Time control
 // ---------------------------------------------------------------------------
 // Engine moves in one time-control period: the game's move counter wraps

@@ -97,8 +97,9 @@ int8_t enPassantSquare(const std::string& field, const ChessBoard& board, uint8_
   const int rank = sideToMove == WHITE ? 5 : 2; // the sixth or the third
   if (field[1] != '1' + rank) return -1;
   const int square = (field[0] - 'a') + 8 * rank;
-  const int ahead = sideToMove == WHITE ? square - 8 : square + 8;  // the pawn that passed
-  const int behind = sideToMove == WHITE ? square + 8 : square - 8; // where it started
+  const int push = attacks::pawnPush(sideToMove);
+  const int ahead = square - push;  // the pawn that passed
+  const int behind = square + push; // where it started
   const uint64_t all = board.getAllBoard();
   if (!(board.board(1 - sideToMove, PAWN) >> ahead & 1)) return -1;
   if ((all >> square & 1) || (all >> behind & 1)) return -1;

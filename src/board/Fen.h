@@ -1,4 +1,6 @@
-// Positions as FEN text, for the developer tool and the tests.
+// Positions as FEN text: read for the game's "setboard" (and UCI's
+// "position fen"), written into the debug log by the analysis, and read
+// and written by the developer tool and the tests.
 //
 // Placement and side to move are read as usual. The castling field sets the
 // flags byte: K or Q present sets that side's castling-allowed bit; K absent

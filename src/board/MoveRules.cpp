@@ -10,13 +10,18 @@ namespace {
 using board_detail::bit;
 
 constexpr uint8_t PROMOTIONS[] = {QUEEN, ROOK, BISHOP, KNIGHT};
-constexpr int PAWN_SIDES[] = {-1, 1};
 
 bool samePlacement(const ChessBoard& a, const ChessBoard& b) {
   return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0;
 }
 
 bool onLastRank(int square, uint8_t colour) { return colour == WHITE ? square >= 56 : square <= 7; }
+
+// The pawns of colour that attack `enPassant`, the lower file's first when
+// walked: those that could take en passant there.
+uint64_t enPassantTakers(const ChessBoard& b, uint8_t colour, int enPassant) {
+  return enemyPawnOrigins(1 - colour, enPassant) & b.board(colour, PAWN);
+}
 
 // Calls visit(after) for the position after every legal move of colour:
 // the engine's own enumeration, with a pawn on the last rank turned into
@@ -37,14 +42,13 @@ bool anyLegalOutcome(const ChessBoard& b, uint8_t colour, int enPassant, Visit&&
   });
   if (found || enPassant < 0) return found;
   const uint8_t enemy = static_cast<uint8_t>(1 - colour);
-  const int passed = enPassant + (colour == WHITE ? -8 : 8); // where the enemy pawn stands
+  const int passed = enPassant - attacks::pawnPush(colour); // where the enemy pawn stands
   if (passed < 0 || passed > 63 || !(b.board(enemy, PAWN) & bit(passed))) return false;
   if (b.getAllBoard() & bit(enPassant)) return false;
-  for (const int side : PAWN_SIDES) {
-    const int from = passed + side;
-    if (from / 8 != passed / 8 || !(b.board(colour, PAWN) & bit(from))) continue;
+  for (uint64_t takers = enPassantTakers(b, colour, enPassant); takers; takers &= takers - 1) {
+    const int from = Tools::bitScan(takers);
     ChessBoard after = b;
-    after.board(colour, PAWN) = (after.board(colour, PAWN) & ~bit(from)) | bit(enPassant);
+    after.movePiece(colour, PAWN, from, enPassant);
     after.board(enemy, PAWN) &= ~bit(passed);
     if (after.isCheck(colour, after.kingSquare(colour)) != 0) continue;
     if (visit(after)) return true;
@@ -80,19 +84,17 @@ int8_t passedSquare(const ChessBoard& before, const ChessBoard& after, uint8_t c
   const uint64_t left = before.board(colour, PAWN) & ~after.board(colour, PAWN);
   const uint64_t arrived = after.board(colour, PAWN) & ~before.board(colour, PAWN);
   if (left == 0 || (left & (left - 1)) != 0) return NO_EN_PASSANT;
-  const bool doubleStep = colour == WHITE ? (left & 0xFF00ULL) && arrived == left << 16
-                                          : (left & 0x00FF000000000000ULL) && arrived == left >> 16;
+  const int push = attacks::pawnPush(colour);
+  const uint64_t startRank = attacks::shifted(colour == WHITE ? RANK_1 : RANK_8, push);
+  const bool doubleStep = (left & startRank) && arrived == attacks::shifted(left, 2 * push);
   if (!doubleStep) return NO_EN_PASSANT;
-  return static_cast<int8_t>(Tools::bitScan(left) + (colour == WHITE ? 8 : -8));
+  return static_cast<int8_t>(Tools::bitScan(left) + push);
 }
 
 char* legalEnPassantCapture(const ChessBoard& board, uint8_t colour, int enPassant) {
   if (enPassant < 0 || enPassant > 63) return nullptr;
-  const int passed = enPassant + (colour == WHITE ? -8 : 8);
-  for (const int side : PAWN_SIDES) {
-    const int from = passed + side;
-    if (from < 0 || from > 63 || from / 8 != passed / 8) continue;
-    if (!(board.board(colour, PAWN) & bit(from))) continue;
+  for (uint64_t takers = enPassantTakers(board, colour, enPassant); takers; takers &= takers - 1) {
+    const int from = Tools::bitScan(takers);
     const char san[] = {static_cast<char>('a' + from % 8), 'x',
                         static_cast<char>('a' + enPassant % 8),
                         static_cast<char>('1' + enPassant / 8), '\0'};

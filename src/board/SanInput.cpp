@@ -50,12 +50,15 @@ bool removeEnemyOn(ChessBoard& b, uint8_t enemy, int square) {
   return false;
 }
 
-// Keeps the castling flags current for a move just applied, as the search
-// does: a king move ends the right to castle, a rook leaving its corner (or
-// taken on it) ends that side's right.
+// Keeps the castling flags current for a move just applied. As the search's
+// doMove does: a king move ends that side's right to castle, and a rook
+// leaving its own corner ends that side's right on its wing. Beyond the
+// search: a capture onto a corner also marks that corner's rook as moved,
+// whatever stood there (doMove leaves the flags of a rook taken on its
+// corner as they were).
 void updateFlags(ChessBoard& b, uint8_t colour, uint8_t piece, int from, int to, bool capture) {
   uint8_t f = b.getFlags();
-  if (piece == KING) f &= colour == WHITE ? ~F_CASTLINGW & 0xFF : ~F_CASTLINGB & 0xFF;
+  if (piece == KING) f &= static_cast<uint8_t>(~CASTLING_RIGHTS[colour].allowed);
   if (piece == ROOK) f |= ownCornerRookFlag(colour, from);
   if (capture) f |= cornerRookFlag(to);
   b.setFlags(f);
@@ -68,27 +71,13 @@ void applyCastling(ChessBoard& b, const char* text, uint8_t colour) {
   const bool queenSide =
       !std::strcmp(text, "O-O-O") || !std::strcmp(text, "O-O-O+") || !std::strcmp(text, "O-O-O#");
   if (!kingSide && !queenSide) return;
-  const int base = colour == WHITE ? 0 : 56;
-  const int kingTo = base + (kingSide ? 6 : 2);
-  const int rookFrom = base + (kingSide ? 7 : 0);
-  const int rookTo = base + (kingSide ? 5 : 3);
+  const CastlingRule& rule = CASTLING[colour][kingSide];
   // Only where king and rook stand ready with nothing between them, so a
   // castling text can never put two pieces on one square.
-  const uint64_t between =
-      kingSide ? bit(base + 5) | bit(base + 6) : bit(base + 1) | bit(base + 2) | bit(base + 3);
-  if (b.board(colour, KING) != bit(base + 4) || !(b.board(colour, ROOK) & bit(rookFrom)) ||
-      (b.getAllBoard() & between))
+  if (b.board(colour, KING) != bit(rule.kingFrom) ||
+      !(b.board(colour, ROOK) & bit(rule.rookFrom)) || (b.getAllBoard() & rule.mustBeEmpty))
     return;
-  b.board(colour, KING) = bit(kingTo);
-  uint64_t& rooks = b.board(colour, ROOK);
-  rooks = (rooks & ~bit(rookFrom)) | bit(rookTo);
-
-  uint8_t f = b.getFlags();
-  if (colour == WHITE)
-    f = (f & ~F_CASTLINGW) | F_CATLDONEW | (kingSide ? F_CASTLR_R_W : F_CASTLR_L_W);
-  else
-    f = (f & ~F_CASTLINGB) | F_CATLDONEB | (kingSide ? F_CASTLR_R_B : F_CASTLR_L_B);
-  b.setFlags(f);
+  b.castle(colour, rule);
 }
 
 // Whether moving the piece from `from` to `to` leaves its own king unattacked.
@@ -169,27 +158,31 @@ void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour,
     return;
   }
   const int from = chooseOrigin(b, colour, piece, movers, to);
-  uint64_t& own = b.board(colour, piece);
-  own = (own & ~bit(from)) | bit(to);
+  b.movePiece(colour, piece, from, to);
   if (capture) removeEnemyOn(b, enemy, to);
   updateFlags(b, colour, piece, from, to, capture);
 }
 
-// The origin of a pawn capture from file `fromFile` onto `to`, or -1.
-int pawnCaptureOrigin(char fromFile, char toFile, int to, uint8_t colour) {
-  int from;
-  if (fromFile < toFile)
-    from = colour == WHITE ? to - 9 : to + 7;
-  else
-    from = colour == WHITE ? to - 7 : to + 9;
-  if (from < 0 || from > 63 || from % 8 != fromFile - 'a') return -1;
-  return from;
+// The origin of a pawn capture from file `fromFile` onto `to`, or -1: the
+// square on that file from which a pawn of colour attacks `to`.
+int pawnCaptureOrigin(char fromFile, int to, uint8_t colour) {
+  const uint64_t origins = enemyPawnOrigins(1 - colour, to) & (FILE_A << (fromFile - 'a'));
+  return origins ? Tools::bitScan(origins) : -1;
+}
+
+// The origin of the pawn capture written at the start of t ("exd5"), -1
+// when the text names no own pawn that can take there; `to` its target.
+int pawnCaptureFrom(const ChessBoard& b, const char* t, size_t length, uint8_t colour, int& to) {
+  to = squareAt(t, length, 2);
+  if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return -1;
+  const int from = pawnCaptureOrigin(t[0], to, colour);
+  return from >= 0 && (b.board(colour, PAWN) & bit(from)) ? from : -1;
 }
 
 void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) {
   uint64_t& pawns = b.board(colour, PAWN);
   const uint8_t enemy = 1 - colour;
-  const int back = colour == WHITE ? -8 : 8; // one square toward the mover's side
+  const int back = -attacks::pawnPush(colour); // one square toward the mover's side
   const bool shortForm = length == 4 || (length == 5 && isSign(t[4]));
 
   if (length == 2 || (length == 3 && isSign(t[2]))) { // push: e4
@@ -199,15 +192,14 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
     if (from < 0 || from > 63) return;
     if (!(pawns & bit(from)) && !(b.getAllBoard() & bit(from))) from += back;
     if (from < 0 || from > 63 || !(pawns & bit(from))) return;
-    pawns = (pawns & ~bit(from)) | bit(to);
+    b.movePiece(colour, PAWN, from, to);
     return;
   }
   if (shortForm && t[1] == 'x') { // capture: exd5, en passant included
-    const int to = squareAt(t, length, 2);
-    if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return;
-    const int from = pawnCaptureOrigin(t[0], t[2], to, colour);
-    if (from < 0 || !(pawns & bit(from))) return;
-    pawns = (pawns & ~bit(from)) | bit(to);
+    int to;
+    const int from = pawnCaptureFrom(b, t, length, colour, to);
+    if (from < 0) return;
+    b.movePiece(colour, PAWN, from, to);
     if (!removeEnemyOn(b, enemy, to)) removeEnemyOn(b, enemy, to + back);
     updateFlags(b, colour, PAWN, from, to, true);
     return;
@@ -222,10 +214,9 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
     return;
   }
   if (length >= 6) { // capture with promotion: exd8=Q
-    const int to = squareAt(t, length, 2);
-    if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return;
-    const int from = pawnCaptureOrigin(t[0], t[2], to, colour);
-    if (from < 0 || !(pawns & bit(from))) return;
+    int to;
+    const int from = pawnCaptureFrom(b, t, length, colour, to);
+    if (from < 0) return;
     pawns &= ~bit(from);
     removeEnemyOn(b, enemy, to);
     b.board(colour, promotionPiece(t[5])) |= bit(to);

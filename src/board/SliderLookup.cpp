@@ -11,7 +11,7 @@ uint64_t relevantSquares(Slider kind, int32_t square) {
     return ray ? ray & ~(1ULL << Tools::highestBit(ray)) : 0;
   };
   const auto downToLast = [](uint64_t ray) -> uint64_t {
-    return ray ? ray & ~(1ULL << Tools::lowestBit(ray)) : 0;
+    return ray ? ray & ~(1ULL << Tools::bitScan(ray)) : 0;
   };
   return upToLast(r.up1[square]) | upToLast(r.up2[square]) | downToLast(r.down1[square]) |
          downToLast(r.down2[square]);

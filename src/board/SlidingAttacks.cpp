@@ -1,5 +1,5 @@
-// The slider lookup tables, filled when the program starts from the
-// committed multipliers.
+// The slider lookup tables, filled by initTables from the committed
+// multipliers.
 #include "board/SlidingAttacks.h"
 
 #include <cstdlib>
@@ -33,14 +33,14 @@ void fillAll(Slider kind, const uint64_t (&multipliers)[64], Lookup (&lookups)[6
   }
 }
 
-struct Tables {
-  std::vector<uint64_t> rook, bishop;
-  Tables() {
-    fillAll(Slider::rook, ROOK_MULTIPLIERS, ROOK_LOOKUP, rook);
-    fillAll(Slider::bishop, BISHOP_MULTIPLIERS, BISHOP_LOOKUP, bishop);
-  }
-};
-const Tables tables;
-
 } // namespace
+
+void initTables() {
+  // Filled once, where no search runs yet; the storage lives to the end.
+  static std::vector<uint64_t> rook, bishop;
+  if (!rook.empty()) return;
+  fillAll(Slider::rook, ROOK_MULTIPLIERS, ROOK_LOOKUP, rook);
+  fillAll(Slider::bishop, BISHOP_MULTIPLIERS, BISHOP_LOOKUP, bishop);
+}
+
 } // namespace sliding

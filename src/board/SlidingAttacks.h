@@ -1,11 +1,12 @@
-// Attack sets of the sliding pieces: the one primitive behind the pseudo-legal
-// moves (ChessBoard::getPseudoMoves), the check tests (isCheck, DefByOther),
-// the legal-move enumeration and the evaluation. On a ray that runs toward
+// Attack sets of the sliding pieces: the one primitive behind the bishop,
+// rook and queen attacks of board/Attacks.h (and so the pseudo-legal moves,
+// the check tests and the legal-move enumeration) and the evaluation. On a ray that runs toward
 // higher squares the first blocker is the lowest set bit of the blockers, on
 // one that runs toward lower squares the highest, and the ray is cut right
 // after it; the blocker itself is attacked, whichever side it belongs to.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "board/Constants.h"
@@ -49,8 +50,8 @@ inline uint64_t bishopAttacksAlongRays(int32_t square, uint64_t occupied) {
   return alongRays(BISHOP_RAYS, square, occupied);
 }
 
-// The attack sets by table lookup, the tables being filled at start-up from
-// the sets walked ray by ray. For each square the occupancy of its relevant
+// The attack sets by table lookup, the tables being filled by initTables
+// from the sets walked ray by ray. For each square the occupancy of its relevant
 // squares (the rays without their last square, where a piece changes
 // nothing) is multiplied by a constant of that square and its top bits
 // index the square's table; the constants (SliderMultipliers.h) are chosen
@@ -67,12 +68,19 @@ struct Lookup {
 extern Lookup ROOK_LOOKUP[64];
 extern Lookup BISHOP_LOOKUP[64];
 
+// Fills ROOK_LOOKUP and BISHOP_LOOKUP. Every program calls it first thing in
+// main (the tests and fuzzers in their set-up), before any attack set is
+// asked for: the lookups themselves test nothing, so that the hot path
+// carries no check. Calling it again does nothing.
+void initTables();
+
 uint64_t relevantSquares(Slider kind, int32_t square);
 // Fills `entries`, 2^popCount(relevantSquares) of them and all 0 before,
 // for `multiplier`; false when two different attack sets meet in one entry.
 bool fillLookup(Slider kind, int32_t square, uint64_t multiplier, uint64_t* entries);
 
 inline uint64_t lookUp(const Lookup& l, uint64_t occupied) {
+  assert(l.table != nullptr && "sliding::initTables was not called");
   return l.table[((occupied & l.relevant) * l.multiplier) >> l.shift];
 }
 
@@ -82,16 +90,6 @@ inline uint64_t rookAttacks(int32_t square, uint64_t occupied) {
 
 inline uint64_t bishopAttacks(int32_t square, uint64_t occupied) {
   return lookUp(BISHOP_LOOKUP[square], occupied);
-}
-
-// The occupied squares among rookAttacks and bishopAttacks: the first
-// blocker of each ray.
-inline uint64_t rookBlockers(int32_t square, uint64_t occupied) {
-  return rookAttacks(square, occupied) & occupied;
-}
-
-inline uint64_t bishopBlockers(int32_t square, uint64_t occupied) {
-  return bishopAttacks(square, occupied) & occupied;
 }
 
 } // namespace sliding

@@ -9,6 +9,7 @@
 // which must run on any x86.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 
 #include "board/Constants.h"
@@ -25,10 +26,18 @@ public:
   }
   // The De Bruijn multiplication: the same answers on any processor.
   static int32_t bitScanPortable(uint64_t b) { return magictable[((b & (0 - b)) * magic) >> 58]; }
-  // bitScan's answer for a non-empty set, by the processor's own instruction.
-  static int32_t lowestBit(uint64_t b) { return __builtin_ctzll(b); }
-  // Index of the highest set bit of a non-empty set.
-  static int32_t highestBit(uint64_t b) { return 63 - __builtin_clzll(b); }
+  // bitScan of a set that cannot be empty, where an empty one would be the
+  // caller's fault. In a loop over the set's squares the compiler drops
+  // bitScan's test for the empty set.
+  static int32_t lowestBit(uint64_t b) {
+    assert(b != 0 && "lowestBit of an empty set");
+    return bitScan(b);
+  }
+  // Index of the highest set bit of a set that cannot be empty.
+  static int32_t highestBit(uint64_t b) {
+    assert(b != 0 && "highestBit of an empty set");
+    return 63 - __builtin_clzll(b);
+  }
   // Number of set bits.
   static int32_t popCount(uint64_t b) {
 #if defined(__POPCNT__)

@@ -81,20 +81,22 @@ char* copyText(const char* text) {
   return copy;
 }
 
-// The king's step from e1/e8 to the g or c file: 0 none, 1 king side, 2 queen side.
+// The king's step of a castling (from e1 or e8, either colour's), by the
+// castling table: 0 none, 1 king side, 2 queen side.
 int castlingOf(int from, int to, uint8_t kind) {
   if (kind != KING) return 0;
-  if ((from == 4 && to == 6) || (from == 60 && to == 62)) return 1;
-  if ((from == 4 && to == 2) || (from == 60 && to == 58)) return 2;
+  for (const auto& sides : CASTLING)
+    for (bool kingSide : {true, false})
+      if (sides[kingSide].kingFrom == from && sides[kingSide].kingTo == to) return kingSide ? 1 : 2;
   return 0;
 }
 
+// A pawn's capture onto an empty square, an enemy pawn standing beside the
+// capturing pawn on the file it moves to.
 bool isBookEnPassant(const ChessBoard& board, uint8_t colour, int from, int to, uint8_t kind) {
   if (kind != PAWN || (board.getAllBoard() & board_detail::bit(to)) != 0) return false;
-  const int forward = colour == WHITE ? 8 : -8;
-  const int fileStep = to % 8 - from % 8;
-  if ((fileStep != 1 && fileStep != -1) || to - from != forward + fileStep) return false;
-  const int beside = from + fileStep;
+  if (!(attacks::pawnAttacksFrom(colour, from) & board_detail::bit(to))) return false;
+  const int beside = to - attacks::pawnPush(colour);
   return (board.board(1 - colour, PAWN) & board_detail::bit(beside)) != 0;
 }
 

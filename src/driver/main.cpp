@@ -4,13 +4,15 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "board/SlidingAttacks.h"
 #include "driver/Game.h"
+#include "driver/Services.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "driver/Services.h"
 #include "protocol/Frontend.h"
 
 int main(int argc, char** argv) {
+  sliding::initTables();
   // Front ends send interrupts to engines; this one plays on through them.
   std::signal(SIGINT, SIG_IGN);
   platform::setProgramPath(argc > 0 ? argv[0] : nullptr);

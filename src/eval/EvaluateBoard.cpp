@@ -21,6 +21,7 @@
 //  13  castling                            +40 own castled, else -40 opponent castled
 #include "eval/Evaluate.h"
 
+#include "board/Attacks.h"
 #include "board/SlidingAttacks.h"
 
 namespace {
@@ -55,11 +56,6 @@ bool hasMoreThanThree(uint64_t b) { return Tools::popCount(b) > 3; }
 
 // --- what differs between the sides, fixed when compiling for each ---------
 // Ahead is toward the opponent: higher squares for white, lower for black.
-
-// The squares one rank behind those of `b`, as the side sees it.
-template <Colour Us> constexpr uint64_t oneRankBack(uint64_t b) {
-  return Us == White ? b >> 8 : b << 8;
-}
 
 // The side's first rank, where no walk of term 9 starts.
 template <Colour Us> constexpr uint64_t firstRank() { return Us == White ? RANK_1 : RANK_8; }
@@ -151,22 +147,13 @@ template <Colour Us> int32_t piecesTerms(const Side<Us>& s) {
   return score;
 }
 
-// Squares attacked by the colour's pawns: for each of them, a pawn of that
-// colour stands diagonally behind it, on a neighbouring file.
-template <Colour Us> uint64_t pawnAttacks(uint64_t pawns) {
-  if constexpr (Us == White)
-    return (pawns & ~FILE_A) << 7 | (pawns & ~FILE_H) << 9;
-  else
-    return (pawns & ~FILE_H) >> 7 | (pawns & ~FILE_A) >> 9;
-}
-
 // Term 6: pawns with an enemy pawn right ahead and no capture among their
 // destinations (a pawn on its last rank has no square ahead and no capture).
 template <Colour Us> int32_t blockedPawns(const Side<Us>& s, const Side<~Us>& enemy) {
   const uint64_t pawns = s.pieces[PAWN];
-  const uint64_t facing = pawns & oneRankBack<Us>(enemy.pieces[PAWN]);
+  const uint64_t facing = pawns & attacks::pawnPushes<~Us>(enemy.pieces[PAWN]);
   if (!facing) return 0;
-  const uint64_t capturing = pawnsThatCapture(Us, pawns, enemy.all);
+  const uint64_t capturing = attacks::pawnsThatCapture<Us>(pawns, enemy.all);
   return BLOCKED_PAWN * Tools::popCount(facing & ~capturing);
 }
 
@@ -174,7 +161,7 @@ template <Colour Us> int32_t blockedPawns(const Side<Us>& s, const Side<~Us>& en
 // bishop, queen or rook of its side; the king defends nothing.
 template <Colour Us> int32_t unprotectedPawns(const Side<Us>& s) {
   const uint64_t defended =
-      pawnAttacks<Us>(s.pieces[PAWN]) | s.knights | s.bishops | s.queens | s.rooks;
+      attacks::pawnAttacks<Us>(s.pieces[PAWN]) | s.knights | s.bishops | s.queens | s.rooks;
   return UNPROTECTED_PAWN * Tools::popCount(s.pieces[PAWN] & ~defended);
 }
 
@@ -232,8 +219,7 @@ int32_t queenThreat(const Side<Us>& s, const Side<~Us>& enemy, int32_t square, u
   const uint64_t reach = hasAtLeastTwo(s.pieces[QUEEN])
                              ? rookAttacks(square, occupied) | bishopAttacks(square, occupied)
                              : s.queens;
-  const uint64_t diagonallyAhead =
-      Us == White ? (queen << 7) | (queen << 9) : (queen >> 7) | (queen >> 9);
+  const uint64_t diagonallyAhead = attacks::pawnDiagonalSteps<Us>(queen);
   const uint64_t attackers = reach & ~s.all & enemy.pieces[PAWN] & diagonallyAhead;
   if (!attackers) return 0;
   return THREATENED_QUEEN * (hasAtLeastTwo(attackers) ? 2 : 1);

@@ -241,15 +241,22 @@ unsigned char Mind::getDesperateMove(int* move) {
   return moveKingAsLastResort(king, move);
 }
 
+// The first of knights, bishops, rooks and queens (the attack walk's order)
+// that attacks the king; the pawns are looked at apart.
 unsigned char Mind::whatPieceAttacksKing(int colour, int kingSquare,
                                          unsigned long long* attackers) {
-  static constexpr uint8_t PIECE_ORDER[] = {KNIGHT, BISHOP, ROOK, QUEEN};
-  const uint8_t enemy = static_cast<uint8_t>(1 - colour);
-  for (uint8_t kind : PIECE_ORDER) {
-    *attackers =
-        joc.currentBoard.board(enemy, kind) & joc.currentBoard.getPseudoMoves(kingSquare, kind);
-    if (*attackers != 0) return kind;
-  }
+  const ChessBoard& b = joc.currentBoard;
+  const uint64_t occupied = b.getAllBoard();
+  unsigned char kind = NO_PIECE;
+  attacks::findAttackers<false>(&b.boards[(1 - colour) * 6], static_cast<uint8_t>(colour),
+                                kingSquare, attacks::rookAttacks(kingSquare, occupied),
+                                attacks::bishopAttacks(kingSquare, occupied),
+                                [&](uint8_t found, uint64_t set) {
+                                  if (found == PAWN) return false;
+                                  kind = found, *attackers = set;
+                                  return true;
+                                });
+  if (kind != NO_PIECE) return kind;
   return pawnAttackingKing(colour, kingSquare, attackers);
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "board/LegalMoves.h"
+#include "board/SlidingAttacks.h"
 #include "book/Book.h"
 #include "book/KeyFiles.h"
 #include "platform/DebugLog.h"
@@ -162,6 +163,7 @@ void askForNextMove(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
   std::strcpy(folder, access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
   std::strcat(folder, "/vornkel-fuzz-book-XXXXXX");
   startFolder = open(".", O_RDONLY | O_DIRECTORY);

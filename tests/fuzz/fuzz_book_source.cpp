@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/SlidingAttacks.h"
 #include "book-compiler/BookBuilder.h"
 #include "book-compiler/BookSource.h"
 
@@ -22,6 +23,11 @@ void fail(const char* what, const std::string& detail) {
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

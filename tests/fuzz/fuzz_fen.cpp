@@ -5,6 +5,12 @@
 #include <string>
 
 #include "board/Fen.h"
+#include "board/SlidingAttacks.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

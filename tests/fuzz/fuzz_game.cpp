@@ -20,6 +20,7 @@
 
 #include "BufferInput.h"
 #include "GameReset.h"
+#include "board/SlidingAttacks.h"
 #include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
 #include "book/KeyFiles.h"
@@ -114,6 +115,7 @@ void checkPosition(const ChessBoard& b) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
   platform::setInputLineSource(readFromBuffer);
   platform::setProcessEnding(throwEnding);
   book::randomSource = fixedRandom;

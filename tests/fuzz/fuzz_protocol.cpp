@@ -21,6 +21,7 @@
 #include "board/Fen.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
+#include "board/SlidingAttacks.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
@@ -331,6 +332,7 @@ void expectSame(const State& adapter, const State& model) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
   platform::setInputLineSource(buffer_input::takeLine);
   platform::setProcessEnding(throwEnding);
   // The engine's answers are of no interest here; the clock lines' log

@@ -8,6 +8,7 @@
 
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
+#include "board/SlidingAttacks.h"
 
 namespace {
 struct Move {
@@ -51,6 +52,11 @@ uint8_t expectedFlags(const ChessBoard& before, const Move& m) {
   return flags;
 }
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ChessBoard board;

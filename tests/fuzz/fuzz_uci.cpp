@@ -22,6 +22,7 @@
 #include "GameReset.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
+#include "board/SlidingAttacks.h"
 #include "book/KeyFiles.h"
 #include "driver/Game.h"
 #include "platform/DebugLog.h"
@@ -145,6 +146,7 @@ void removeFolder() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
   platform::setInputLineSource(readFromBuffer);
   platform::setProcessEnding(throwEnding);
   std::strcpy(folder, access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");

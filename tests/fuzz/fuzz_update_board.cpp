@@ -11,6 +11,7 @@
 
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
+#include "board/SlidingAttacks.h"
 
 namespace {
 
@@ -54,6 +55,11 @@ void checkInvariants(const ChessBoard& before, const ChessBoard& b, const std::s
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  sliding::initTables();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t used = 0;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "board/LegalMoves.h"
+#include "board/SlidingAttacks.h"
 
 namespace fs = std::filesystem;
 
@@ -337,6 +338,7 @@ std::string readFile(const fs::path& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+  sliding::initTables();
   signal(SIGPIPE, SIG_IGN);
   const Options options = readOptions(argc, argv);
   const fs::path folder = makeFolder(options.data);

@@ -3,10 +3,12 @@
 if(TARGET VornkelEngine)
   # The protocol tests' way of running the engine, and the engine's own
   # board to check the moves it sends.
+  # The unit tests' entry point, which fills the board's tables first.
   add_executable(bad_input_tests ${CMAKE_CURRENT_SOURCE_DIR}/robust/bad_input_test.cpp
-                                 ${CMAKE_CURRENT_SOURCE_DIR}/protocol/EngineRun.cpp)
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/protocol/EngineRun.cpp
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_main.cpp)
   target_include_directories(bad_input_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/protocol)
-  target_link_libraries(bad_input_tests PRIVATE vornkel_core GTest::gtest GTest::gtest_main)
+  target_link_libraries(bad_input_tests PRIVATE vornkel_core GTest::gtest)
   target_compile_definitions(
     bad_input_tests PRIVATE VORNKEL_ENGINE_BINARY="$<TARGET_FILE:VornkelEngine>"
                             VORNKEL_ENGINE_DATA_DIR="${CMAKE_BINARY_DIR}/engine")

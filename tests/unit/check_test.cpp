@@ -110,16 +110,3 @@ TEST(EnemyPawnOrigins, OneRankTowardTheOpponentOnTheNeighbouringFiles) {
     EXPECT_EQ(enemyPawnOrigins(c.colour, at(c.square)), squares(c.origins))
         << c.square << " " << int(c.colour);
 }
-
-// The pawns that capture, found all at once, are those whose capture squares
-// hold a target: every pawn square against every single target, both colours.
-TEST(PawnsThatCapture, MatchTheCaptureTable) {
-  for (uint8_t colour : {BLACK, WHITE})
-    for (int pawn = 0; pawn < 64; ++pawn)
-      for (int target = 0; target < 64; ++target) {
-        const uint64_t expected =
-            (board_detail::PAWN_CAPTURES.at[colour][pawn] >> target & 1) ? 1ULL << pawn : 0;
-        ASSERT_EQ(pawnsThatCapture(colour, 1ULL << pawn, 1ULL << target), expected)
-            << int(colour) << " " << pawn << " " << target;
-      }
-}

@@ -1,6 +1,6 @@
 // The slider attacks must equal a square-by-square walk of each ray on every
 // square, for boards from empty to crowded, and so must the board's attack
-// sets that are built on them; their blockers are the occupied squares of it.
+// sets that are built on them.
 #include <cstdint>
 
 #include "TestSupport.h"
@@ -61,10 +61,6 @@ TEST(SlidingAttacks, EqualAWalkOfEachRayAsDoTheBoardsAttackSets) {
       ASSERT_EQ(sliding::rookAttacks(square, occupied), rook)
           << "rook on " << square << ", occupancy " << occupied;
       ASSERT_EQ(sliding::bishopAttacks(square, occupied), bishop)
-          << "bishop on " << square << ", occupancy " << occupied;
-      ASSERT_EQ(sliding::rookBlockers(square, occupied), rook & occupied)
-          << "rook on " << square << ", occupancy " << occupied;
-      ASSERT_EQ(sliding::bishopBlockers(square, occupied), bishop & occupied)
           << "bishop on " << square << ", occupancy " << occupied;
       ASSERT_EQ(b.getPseudoMoves(square, ROOK), rook) << square << ", " << occupied;
       ASSERT_EQ(b.getPseudoMoves(square, BISHOP), bishop) << square << ", " << occupied;

@@ -7,6 +7,7 @@
 
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
+#include "board/SlidingAttacks.h"
 #include "platform/Random.h"
 #include "search/MoveTree.h"
 
@@ -50,6 +51,7 @@ FenPosition load(const char* fen) {
 } // namespace
 
 int main() {
+  sliding::initTables();
   platform::seedRandom(1);
   std::printf("%-24s %6s %12s %10s %14s\n", "perft", "depth", "leaves", "ms", "leaves/s");
   for (const Case& c : PERFT_CASES) {

@@ -2,8 +2,10 @@
 #include <iostream>
 
 #include "Commands.h"
+#include "board/SlidingAttacks.h"
 
 int main(int argc, char** argv) {
+  sliding::initTables();
   if (argc < 2) {
     std::cerr << "usage: vornkel-dev SUBCOMMAND ARGS... (try 'vornkel-dev help')\n";
     return 2;
