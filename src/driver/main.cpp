@@ -5,9 +5,9 @@
 #include <ctime>
 
 #include "driver/Game.h"
+#include "driver/Services.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
-#include "driver/Services.h"
 #include "protocol/Frontend.h"
 
 int main(int argc, char** argv) {
