@@ -67,7 +67,7 @@ if [ "$(basename "$program")" != VornkelEngine ]; then
   chatty=yes
   referee_options+=(--ignore '^(#|tellics |telluser)')
 fi
-start_xvfb
+start_test_xvfb
 
 # Writes FOLDER/engine-logged.sh, which eboard starts in the engine's place:
 # it logs eboard's lines to FOLDER/in.log and the engine's to

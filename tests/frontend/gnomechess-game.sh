@@ -260,7 +260,7 @@ run_colour() {
 }
 
 install_engine
-start_xvfb
+start_test_xvfb
 [ -z "$keep" ] || rm -rf "$keep"
 play_each_colour "gnome-chess" \
   "gnome-chess: a game with each colour against the installed engine, every move refereed${keep:+ (screens in $keep)}"

@@ -55,7 +55,7 @@ done
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 engine=$work/prefix/games/VornkelEngine
 opponent=$(command -v phalanx)
-start_xvfb
+start_test_xvfb
 
 # Writes the executable $1 that stands in a program's place in knights'
 # list: it copies the program's standard input into $2.in and its output

@@ -32,7 +32,7 @@ for program in Xvfb node setsid fairymax "$python"; do need_program "$program"; 
   echo "SKIPPED: no VornkelEngine in $engine_dir"
   exit "$SKIP"
 }
-start_xvfb
+start_test_xvfb
 opponent=$(command -v fairymax)
 
 # One game in folder $1, the engine playing colour $2. Returns 0 (good),

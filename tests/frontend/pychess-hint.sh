@@ -40,7 +40,7 @@ for program in Xvfb node setsid "$python"; do need_program "$program"; done
   echo "SKIPPED: no VornkelEngine in $engine_dir"
   exit "$SKIP"
 }
-start_xvfb
+start_test_xvfb
 
 # Writes the executable $1 that pychess starts in the engine's place: it
 # copies pychess's lines into $2.in and the engine's into $2.out, and runs

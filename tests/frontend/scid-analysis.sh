@@ -54,7 +54,7 @@ scid_version=$(dpkg-query -W -f='${Version}' scid 2>/dev/null | sed -n 's/^\([0-
   echo "SKIPPED: scid's version is unknown (Debian's scid package is missing)"
   exit "$SKIP"
 }
-start_xvfb 1024x768x24
+start_test_xvfb 1024x768x24
 
 cat >"$work/game.pgn" <<'PGN'
 [Event "analysis"]

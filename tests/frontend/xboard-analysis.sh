@@ -47,7 +47,7 @@ for program in xboard Xvfb xdotool import convert tesseract node setsid; do need
   echo "SKIPPED: no VornkelEngine in $engine_dir"
   exit "$SKIP"
 }
-start_xvfb 1024x768x24
+start_test_xvfb 1024x768x24
 
 cat >"$work/game.pgn" <<'PGN'
 [Event "analysis"]

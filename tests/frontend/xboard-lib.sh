@@ -1,8 +1,11 @@
-# Shared by the tests that run Debian's xboard without its window: a virtual
-# X server, a guarded run of one front end in a process group of its own, and
-# the exit status of each engine. Sourced; the caller sets `work` (a scratch
-# folder) and calls `frontend_cleanup` on exit.
-export PATH="$PATH:/usr/games"
+# Shared by the tests that run Debian's xboard and other front ends without
+# their windows: a virtual X server, a guarded run of one front end in a
+# process group of its own, and the exit status of each engine. Sourced; the
+# caller sets `work` (a scratch folder) and calls `frontend_cleanup` on exit.
+# The process groups, the X server and the exit-status recorder are those of
+# scripts/match (scripts/lib/processes.sh).
+# shellcheck source=scripts/lib/processes.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/processes.sh"
 # Without progress (a log that grows) for this long, a front end is ended.
 SILENCE_SECONDS=${SILENCE_SECONDS:-120}
 SKIP=77
@@ -16,63 +19,21 @@ need_program() {
 }
 
 frontend_groups=()
-xvfb_group=""
-
-# Ends process group $1: SIGTERM, then SIGKILL after five seconds.
-end_group() {
-  kill -TERM -- "-$1" 2>/dev/null || return 0
-  local tenth
-  for tenth in $(seq 50); do
-    kill -0 -- "-$1" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL -- "-$1" 2>/dev/null || true
-}
 
 frontend_cleanup() {
   local group
   for group in "${frontend_groups[@]}"; do end_group "$group"; done
-  [ -z "$xvfb_group" ] || end_group "$xvfb_group"
+  stop_xvfb
 }
 
-# Starts a virtual X server in a group of its own, its screen $1 (default
-# 800x600x24); sets DISPLAY.
-start_xvfb() {
-  local display_file=$work/display screen=${1:-800x600x24}
-  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$display_file" \
-    >"$work/xvfb.log" 2>&1 </dev/null &
-  xvfb_group=$!
-  local _
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    kill -0 "$xvfb_group" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$display_file" ] || {
+# Starts a virtual X server (screen $1, default 800x600x24) for the test,
+# or exits with SKIP when it cannot: not the engine's fault.
+start_test_xvfb() {
+  start_xvfb "$work" "$@" || {
     echo "SKIPPED: the virtual X server did not start:"
     cat "$work/xvfb.log"
     exit "$SKIP"
   }
-  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
-}
-
-# Each program a front end runs goes through scripts/run-recorded, which
-# passes on the signals the front end sends and writes the program's exit
-# status and the time into the file named first.
-recorder=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/run-recorded
-
-# The status in file $1, written by the recorder.
-recorded_status() {
-  local status=""
-  { read -r status _ <"$1"; } 2>/dev/null || true
-  echo "$status"
-}
-
-# A status written by the recorder that is a crash: anything but 0 and the
-# SIGTERM or SIGKILL with which the front end or the guard ends a program.
-crashed() {
-  [ -f "$1" ] || return 1
-  case $(recorded_status "$1") in 0 | 143 | 137 | signalled) return 1 ;; *) return 0 ;; esac
 }
 
 # Runs "$@" in a process group of its own until the file $1 holds the text
@@ -90,11 +51,10 @@ run_guarded() {
   local group=$!
   frontend_groups+=("$group")
   stalled=""
-  local last_size=-1 last_growth=$SECONDS size log state
+  local last_size=-1 last_growth=$SECONDS size log
   while true; do
     if grep -q -- "$done_text" "$done_file" 2>/dev/null; then break; fi
-    state=$(ps -o stat= -p "$group" 2>/dev/null) || break
-    [[ $state != Z* ]] || break
+    running "$group" || break
     size=0
     for log in "${logs[@]}"; do size=$((size + $(stat -c %s "$log" 2>/dev/null || echo 0))); done
     if ((size != last_size)); then
@@ -147,13 +107,6 @@ play_each_colour() {
     exit "$SKIP"
   fi
   echo "$passed"
-}
-
-# Whether the process $1 runs (a zombie, not yet waited for, does not).
-running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
 }
 
 # Prints the first window that `xdotool search $3...` finds within $2
