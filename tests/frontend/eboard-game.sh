@@ -217,37 +217,10 @@ report_searches() {
   done
 }
 
-# Up to $attempts games with the engine as COLOUR: 0 one was right, 1 the
-# engine failed, 3 eboard failed every time.
-run_colour() {
-  local colour=$1 offset=$2 attempt folder status
-  for attempt in $(seq "$attempts"); do
-    folder=$work/$colour-$attempt
-    status=0
-    play_game "$folder" "$colour" $((offset + attempt)) || status=$?
-    if ((status == 0)); then return 0; fi
-    keep_attempt "$folder" "$keep" "$colour-$attempt"
-    if ((status == 1)); then
-      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
-      tail -n 5 "$folder/out.log"
-      return 1
-    fi
-    echo "attempt $attempt as $colour: eboard failed (theirs); trying again"
-  done
-  return 3
+show_fault() {
+  tail -n 5 "$1/out.log"
 }
 
 echo "eboard against $program"
-outcome=0
-for run in "white 0" "black 100"; do
-  read -r colour offset <<<"$run"
-  status=0
-  run_colour "$colour" "$offset" || status=$?
-  ((status != 1)) || exit 1
-  ((status == 0)) || outcome=$SKIP
-done
-if ((outcome == SKIP)); then
-  echo "SKIPPED: eboard failed in all $attempts attempts (theirs, not the engine's)"
-  exit "$SKIP"
-fi
-echo "eboard: a game with each colour to its end or $move_limit moves, every move refereed"
+play_each_colour eboard \
+  "eboard: a game with each colour to its end or $move_limit moves, every move refereed"

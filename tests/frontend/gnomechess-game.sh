@@ -132,6 +132,7 @@ SETTINGS
 # 1 (ours) or 3 (theirs).
 play_game() {
   local folder=$1 colour=$2 seed=$3 human=white
+  echo "--- the engine as $colour, $(basename "$folder") (seed $seed)"
   [ "$colour" = black ] || human=black
   mkdir -p "$folder"/{home,data,cache,state,runtime,play}
   chmod 700 "$folder/runtime"
@@ -236,27 +237,6 @@ searched_moves() {
     [ -f "$log" ] || continue
     echo "$(basename "$log"): $(grep -c -- '-->S-a generat complet nivelul 4' "$log" || true) searches completed level 4"
   done
-}
-
-# Up to $attempts games with the engine as $1; every attempt is kept.
-run_colour() {
-  local colour=$1 attempt folder status seed
-  for attempt in $(seq "$attempts"); do
-    folder=$work/$colour-$attempt
-    seed=$attempt
-    [ "$colour" = white ] || seed=$((attempt + 100))
-    status=0
-    echo "--- the engine as $colour, attempt $attempt (seed $seed)"
-    play_game "$folder" "$colour" "$seed" || status=$?
-    keep_attempt "$folder" "$keep" "$colour-$attempt"
-    if ((status == 0)); then return 0; fi
-    if ((status == 1)); then
-      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
-      return 1
-    fi
-    echo "attempt $attempt as $colour: gnome-chess failed (theirs); trying again"
-  done
-  return 3
 }
 
 install_engine

@@ -223,39 +223,12 @@ attempt() {
     echo "theirs: scid never started the engine ($why)"
     return 3
   }
-  local verdict=0
-  node "$here/analysis-check.mjs" --scid-log "$log" --min-positions 1 >"$folder/check.txt" || verdict=$?
-  ((verdict == 0)) || cat "$folder/check.txt"
-  ((verdict != 1)) || return 1
-  ((verdict == 0)) || return 3
-  if ((status != 0)); then
-    echo "$why"
-    return "$status"
-  fi
   # The start position, six plies, a typed move and the take-back.
-  node "$here/analysis-check.mjs" --scid-log "$log" --min-positions 9 --ocr "$folder/pane.txt" \
-    --ocr-style scid >"$folder/check.txt" || verdict=$?
-  cat "$folder/check.txt"
-  ((verdict != 3)) || { echo "theirs: OCR read nothing of scid's analysis pane"; return 3; }
-  return "$verdict"
+  analysis_verdict "$folder" "$status" 9 "$folder/pane.txt" scid "scid's analysis pane" -- --scid-log "$log"
 }
 
-for number in $(seq "$attempts"); do
-  folder=$work/attempt-$number
-  status=0
-  attempt "$folder" || status=$?
-  keep_attempt "$folder" "$keep" "attempt-$number"
-  [ -z "$keep" ] || echo "  kept in $keep/attempt-$number (early.png, final.png, engine1.log)"
-  if ((status == 0)); then
-    echo "scid: the engine's analysis in scid's analysis pane, right for every position and shown"
-    exit 0
-  fi
-  if ((status == 1)); then
-    echo "FAIL: a fault of the engine in scid's analysis pane (attempt $number)"
-    tail -n 12 "$folder/engine1.log" 2>/dev/null || true
-    exit 1
-  fi
-  echo "attempt $number: scid failed (theirs)$( ((number < attempts)) && echo '; trying again')"
-done
-echo "SKIPPED: scid failed in all $attempts attempts (theirs, not the engine's)"
-exit "$SKIP"
+show_fault() {
+  tail -n 12 "$1/engine1.log" 2>/dev/null || true
+}
+retry_attempts scid "in scid's analysis pane" \
+  "the engine's analysis in scid's analysis pane, right for every position and shown" "early.png, final.png, engine1.log"

@@ -6,17 +6,11 @@
 # scripts/match (scripts/lib/processes.sh).
 # shellcheck source=scripts/lib/processes.sh
 . "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/processes.sh"
+# SKIP, need_program and the other pieces of the shell tests.
+# shellcheck source=tests/lib/harness.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/harness.sh"
 # Without progress (a log that grows) for this long, a front end is ended.
 SILENCE_SECONDS=${SILENCE_SECONDS:-120}
-SKIP=77
-
-# Exits with SKIP when a program is missing.
-need_program() {
-  command -v "$1" >/dev/null || {
-    echo "SKIPPED: $1 is missing (scripts/install-test-deps installs it)"
-    exit "$SKIP"
-  }
-}
 
 frontend_groups=()
 
@@ -79,8 +73,8 @@ stalled_on() {
     sed -n 's/^[0-9]* >\(first\|second\) \{0,1\}:.*/\1/p'
 }
 
-# Copies a failed attempt's folder $1 into the folder $2 (if one is given)
-# as $2/$3, so that it outlives the test's scratch space.
+# Copies an attempt's folder $1 into the folder $2 (if one is given) as
+# $2/$3, so that it outlives the test's scratch space.
 keep_attempt() {
   local folder=$1 keep=$2 name=$3
   [ -n "$keep" ] || return 0
@@ -89,16 +83,48 @@ keep_attempt() {
   cp -r "$folder" "$keep/$name"
 }
 
-# Plays a game with each colour through run_colour COLOUR, which the caller
-# defines: 0 a clean game, 1 the engine's fault, anything else the other
-# side spoilt every attempt. Exits 1 at the engine's first fault; exits SKIP
-# naming $1 ("gnome-chess", ...) when the other side spoilt a colour; else
-# prints $2.
+# What the engine last said in the attempt's folder $1, after its fault; the
+# caller's own, if it has one, replaces this (it prints nothing).
+show_fault() { :; }
+
+# Keeps the attempt's folder $1 as KEEP_DIR/$2; the caller's own, if it has
+# one, replaces this.
+keep_play() { keep_attempt "$1" "$keep" "$2"; }
+
+# Up to $attempts games with the engine as colour $1, each played by the
+# caller's `play_game FOLDER COLOUR SEED` in work/COLOUR-N (0 a right game,
+# 1 the engine's fault, anything else the other side's; SEED is N for
+# white, 100 + N for black) and kept by keep_play. Returns 0 at the first
+# right game, 1 at the engine's first fault, 3 when $2 ("pychess or
+# fairymax", ...) failed every time.
+play_colour() {
+  local colour=$1 theirs=$2 attempt folder status seed
+  for attempt in $(seq "$attempts"); do
+    folder=$work/$colour-$attempt
+    seed=$attempt
+    [ "$colour" = white ] || seed=$((attempt + 100))
+    status=0
+    play_game "$folder" "$colour" "$seed" || status=$?
+    keep_play "$folder" "$colour-$attempt"
+    ((status != 0)) || return 0
+    if ((status == 1)); then
+      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
+      show_fault "$folder"
+      return 1
+    fi
+    echo "attempt $attempt as $colour: $theirs failed (theirs)$( ((attempt < attempts)) && echo '; trying again')"
+  done
+  return 3
+}
+
+# Plays a game with each colour (play_colour): exits 1 at the engine's first
+# fault; exits SKIP naming $1 when the other side spoilt a colour in every
+# attempt; else prints $2.
 play_each_colour() {
   local theirs=$1 passed=$2 outcome=0 colour status
   for colour in white black; do
     status=0
-    run_colour "$colour" || status=$?
+    play_colour "$colour" "$theirs" || status=$?
     ((status != 1)) || exit 1
     ((status == 0)) || outcome=$SKIP
   done
@@ -133,4 +159,59 @@ take_screenshot() {
   else
     rm -f "$1.new.png"
   fi
+}
+
+# Runs the caller's `attempt FOLDER` (0 a clean run, 1 the engine's fault,
+# anything else the front end's) in work/attempt-N, up to $attempts times,
+# keeping each attempt's folder in $keep. Exits 0 saying "$1: $3" at the
+# first clean attempt; exits 1 at the engine's first fault (in the front end
+# $1, "$2" saying where), after the caller's `show_fault FOLDER` printed
+# what the engine last said; exits SKIP when $1 failed in every attempt. $4,
+# if given, names the pictures and logs kept of each attempt.
+retry_attempts() {
+  local front_end=$1 where=$2 passed=$3 kept=${4:-} number folder status
+  for number in $(seq "$attempts"); do
+    folder=$work/attempt-$number
+    status=0
+    attempt "$folder" || status=$?
+    keep_attempt "$folder" "$keep" "attempt-$number"
+    [ -z "$keep" ] || [ -z "$kept" ] || echo "  kept in $keep/attempt-$number ($kept)"
+    if ((status == 0)); then
+      echo "$front_end: $passed"
+      exit 0
+    fi
+    if ((status == 1)); then
+      echo "FAIL: a fault of the engine $where (attempt $number${keep:+, kept in $keep/attempt-$number})"
+      show_fault "$folder"
+      exit 1
+    fi
+    echo "attempt $number: $front_end failed (theirs)$( ((number < attempts)) && echo '; trying again')"
+  done
+  echo "SKIPPED: $front_end failed in all $attempts attempts (theirs, not the engine's)"
+  exit "$SKIP"
+}
+
+# The verdict of analysis-check.mjs on an analysis session in folder $1 that
+# stopped with status $2 (`why` says why when it is not 0), from the front
+# end's record (its options after --): the record so far must be right,
+# whatever stopped the session; a whole session must also have analysed $3
+# positions, shown on the window that OCR read into file $4 in style $5 ($6
+# names the window). Returns 0, 1 (ours) or 3 (theirs).
+analysis_verdict() {
+  local folder=$1 status=$2 positions=$3 ocr=$4 style=$5 window=$6 verdict=0
+  shift 6
+  [ "$1" = -- ] && shift
+  node "$here/analysis-check.mjs" "$@" --min-positions 1 >"$folder/check.txt" || verdict=$?
+  ((verdict == 0)) || cat "$folder/check.txt"
+  ((verdict != 1)) || return 1
+  ((verdict == 0)) || return 3
+  if ((status != 0)); then
+    echo "$why"
+    return "$status"
+  fi
+  node "$here/analysis-check.mjs" "$@" --min-positions "$positions" --ocr "$ocr" --ocr-style "$style" \
+    >"$folder/check.txt" || verdict=$?
+  cat "$folder/check.txt"
+  ((verdict != 3)) || { echo "theirs: OCR read nothing of $window"; return 3; }
+  return "$verdict"
 }
