@@ -30,7 +30,7 @@
 import { readFileSync } from 'node:fs';
 
 import { loadChess, START_FEN } from '../referee/lib/common.mjs';
-import { playable, sessionLines, sessionOptions, sixFields } from '../referee/lib/session.mjs';
+import { overOnTurn, playable, sessionLines, sessionOptions, sixFields } from '../referee/lib/session.mjs';
 
 const { Chess } = await loadChess();
 
@@ -160,13 +160,9 @@ function engineTurn() {
   }
   ++next;
   const colour = game.turn() === 'w' ? 'WHITE' : 'BLACK';
-  if (line === (colour === 'WHITE' ? '0-1 {WHITE resigns}' : '1-0 {BLACK resigns}')) {
-    if (!game.isCheckmate()) fault(`the engine resigned in ${game.fen()}, which is not mate`);
-    over = true;
-    return;
-  }
-  if (line === '1/2-1/2 {Stalemate}') {
-    if (!game.isStalemate()) fault(`the engine claimed stalemate in ${game.fen()}`);
+  const wrongEnding = overOnTurn(game, line);
+  if (wrongEnding !== null) {
+    if (wrongEnding) fault(wrongEnding);
     over = true;
     return;
   }

@@ -36,10 +36,7 @@ for program in Xvfb node setsid "$python"; do need_program "$program"; done
   echo "SKIPPED: Debian's pychess is missing (scripts/install-test-deps installs it)"
   exit "$SKIP"
 }
-[ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
-  echo "SKIPPED: no VornkelEngine in $engine_dir"
-  exit "$SKIP"
-}
+need_analysis_engine
 start_test_xvfb
 
 # Writes the executable $1 that pychess starts in the engine's place: it

@@ -44,10 +44,7 @@ trap 'frontend_cleanup; rm -rf "$work"' EXIT
 for program in "$scid" Xvfb xdotool import convert tesseract node setsid dpkg-query; do
   need_program "$program"
 done
-[ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
-  echo "SKIPPED: no VornkelEngine in $engine_dir"
-  exit "$SKIP"
-}
+need_analysis_engine
 # scid keeps its files in ~/.scidMAJOR.MINOR.
 scid_version=$(dpkg-query -W -f='${Version}' scid 2>/dev/null | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9]*\.[0-9]*\).*/\2/p')
 [ -n "$scid_version" ] || {
@@ -56,17 +53,7 @@ scid_version=$(dpkg-query -W -f='${Version}' scid 2>/dev/null | sed -n 's/^\([0-
 }
 start_test_xvfb 1024x768x24
 
-cat >"$work/game.pgn" <<'PGN'
-[Event "analysis"]
-[Site "?"]
-[Date "????.??.??"]
-[Round "1"]
-[White "?"]
-[Black "?"]
-[Result "*"]
-
-1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
-PGN
+write_analysis_game "$work/game.pgn"
 
 # Writes scid's settings under the home $1 for the engine program $2 (run
 # through the recorder, which writes its exit status into $3): the engine

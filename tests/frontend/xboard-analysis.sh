@@ -43,23 +43,10 @@ work=$(mktemp -d)
 trap 'frontend_cleanup; rm -rf "$work"' EXIT
 
 for program in xboard Xvfb xdotool import convert tesseract node setsid; do need_program "$program"; done
-[ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
-  echo "SKIPPED: no VornkelEngine in $engine_dir"
-  exit "$SKIP"
-}
+need_analysis_engine
 start_test_xvfb 1024x768x24
 
-cat >"$work/game.pgn" <<'PGN'
-[Event "analysis"]
-[Site "?"]
-[Date "????.??.??"]
-[Round "1"]
-[White "?"]
-[Black "?"]
-[Result "*"]
-
-1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
-PGN
+write_analysis_game "$work/game.pgn"
 
 # Lines of the debug file $1 that xboard sent to the engine, and thinking
 # lines that the engine sent.

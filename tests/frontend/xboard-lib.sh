@@ -215,3 +215,28 @@ analysis_verdict() {
   ((verdict != 3)) || { echo "theirs: OCR read nothing of $window"; return 3; }
   return "$verdict"
 }
+
+# Exits with SKIP when the folder $engine_dir holds no VornkelEngine and
+# ENGINE_COMMAND names no other engine to analyse with.
+need_analysis_engine() {
+  [ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
+    echo "SKIPPED: no VornkelEngine in $engine_dir"
+    exit "$SKIP"
+  }
+}
+
+# The game the analysis tests load into a front end, as a PGN in file $1:
+# the Ruy Lopez to 3... a6, black's move.
+write_analysis_game() {
+  cat >"$1" <<'PGN'
+[Event "analysis"]
+[Site "?"]
+[Date "????.??.??"]
+[Round "1"]
+[White "?"]
+[Black "?"]
+[Result "*"]
+
+1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
+PGN
+}

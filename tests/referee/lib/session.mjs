@@ -63,3 +63,13 @@ export function playable(fen) {
   }
   return !probe.isCheck();
 }
+
+// The engine's word on its turn that the game is over: its resignation,
+// true only when it is mated, or its claim of stalemate. Null for any
+// other line; else what is wrong with the word ('' when it is true).
+export function overOnTurn(game, line) {
+  const resigns = game.turn() === 'w' ? '0-1 {WHITE resigns}' : '1-0 {BLACK resigns}';
+  if (line === resigns) return game.isCheckmate() ? '' : `the engine resigned in ${game.fen()}, which is not mate`;
+  if (line === '1/2-1/2 {Stalemate}') return game.isStalemate() ? '' : `the engine claimed stalemate in ${game.fen()}`;
+  return null;
+}
