@@ -136,9 +136,8 @@ CONFIG
 # how eboard ended if it ended by itself (reaped by this shell, its status
 # is still there for `wait`).
 end_game_processes() {
-  local folder=$1 eboard_pid=$2 eboard_status=0 state
-  state=$(ps -o stat= -p "$eboard_pid" 2>/dev/null) || true
-  if [[ -z $state || $state == Z* ]]; then wait "$eboard_pid" || eboard_status=$?; fi
+  local folder=$1 eboard_pid=$2 eboard_status=0
+  running "$eboard_pid" || wait "$eboard_pid" || eboard_status=$?
   end_group "$eboard_pid"
   wait "$eboard_pid" 2>/dev/null || true
   if [ -s "$folder/engine.group" ]; then
