@@ -49,12 +49,8 @@ for tool in eboard Xvfb xdotool import node setsid; do need_program "$tool"; don
 
 # The installed engine: the build, installed as a user installs it.
 if [ -n "$build" ]; then
-  [ -d "$build/engine" ] || {
-    echo "SKIPPED: $build has no engine folder with the data files to install"
-    exit "$SKIP"
-  }
-  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
-  program=$work/prefix/games/VornkelEngine
+  install_test_engine "$build"
+  program=$installed_engine
 fi
 program=$(command -v "$program") || {
   echo "SKIPPED: no engine program $program"

@@ -58,12 +58,8 @@ install_engine() {
     }
     return
   fi
-  [ -d "$build/engine" ] || {
-    echo "SKIPPED: $build has no engine folder with the data files to install"
-    exit "$SKIP"
-  }
-  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
-  engine=$work/prefix/games/VornkelEngine
+  install_test_engine "$build"
+  engine=$installed_engine
 }
 
 # Ends the processes that the game in folder $1 left outside gnome-chess's

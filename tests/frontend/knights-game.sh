@@ -47,13 +47,9 @@ trap 'frontend_cleanup; rm -rf "$work"' EXIT
 for program in "$knights" phalanx Xvfb xdotool dbus-run-session import node setsid cmake; do
   need_program "$program"
 done
-[ -d "$build/engine" ] || {
-  echo "SKIPPED: $build has no engine folder with the data files to install"
-  exit "$SKIP"
-}
 # The installed program, as a user's knights would start it.
-cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
-engine=$work/prefix/games/VornkelEngine
+install_test_engine "$build"
+engine=$installed_engine
 opponent=$(command -v phalanx)
 start_test_xvfb
 

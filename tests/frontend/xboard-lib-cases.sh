@@ -52,6 +52,7 @@ CASES=(
   "an attempt the engine's|attempt() { return 1; }; show_fault() { echo last-words; }; retry_attempts scid 'in scid' never|1|last-words"
   "attempts theirs every time|attempt() { return 3; }; retry_attempts scid 'in scid' never|77|SKIPPED: scid failed in all 2 attempts"
   "a missing program|need_program no-such-program-here|77|SKIPPED: no-such-program-here is missing"
+  "a build without an engine folder|install_test_engine \$work/no-build; echo went on|77|has no engine folder with the data files to install"
   "no virtual X server|PATH=\$work/bin:\$PATH start_test_xvfb|77|SKIPPED: the virtual X server did not start"
 )
 for entry in "${CASES[@]}"; do

@@ -240,3 +240,15 @@ write_analysis_game() {
 1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
 PGN
 }
+
+# Installs the build folder $1 as a user installs it (`cmake --install`),
+# into work/prefix; sets `installed_engine` to the installed program. Exits
+# with SKIP when the build has no engine folder (its data files) to install.
+install_test_engine() {
+  [ -d "$1/engine" ] || {
+    echo "SKIPPED: $1 has no engine folder with the data files to install"
+    exit "$SKIP"
+  }
+  cmake --install "$1" --prefix "$work/prefix" >"$work/install.log"
+  installed_engine=$work/prefix/games/VornkelEngine
+}
