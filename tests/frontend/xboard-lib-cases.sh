@@ -26,6 +26,9 @@ run_case() {
     attempts=2 keep=""
     # shellcheck source=tests/frontend/xboard-lib.sh
     . "$here/xboard-lib.sh"
+    # Whatever a case started (an X server that should not have come up)
+    # ends with it.
+    trap frontend_cleanup EXIT
     eval "$code"
   ) || status=$?
   if [ "$status" != "$expected" ]; then
