@@ -161,7 +161,9 @@ void go(const std::vector<std::string>& words) {
     }
     if (i + 1 >= words.size()) break;
     const long long value = std::strtoll(words[i + 1].c_str(), nullptr, 10);
-    const int32_t centiseconds = static_cast<int32_t>(value < 0 ? 0 : value > 2000000000 ? 200000000 : value / 10);
+    const int32_t centiseconds = static_cast<int32_t>(value < 0            ? 0
+                                                      : value > 2000000000 ? 200000000
+                                                                           : value / 10);
     if (word == own + "time") {
       joc.engineTime = centiseconds;
       joc.clockGiven = joc.timeLineSeen = true;

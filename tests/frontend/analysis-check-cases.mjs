@@ -14,6 +14,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { caseTally } from '../referee/lib/cases.mjs';
+
 const CHECK = join(dirname(fileURLToPath(import.meta.url)), 'analysis-check.mjs');
 
 // xboard's debug lines: "> LINE" was sent to the engine, "< LINE" came from
@@ -232,7 +234,7 @@ const CASES = [
 ];
 
 const folder = mkdtempSync(join(tmpdir(), 'analysis-cases-'));
-let wrong = 0;
+const tally = caseTally();
 for (const [index, testCase] of CASES.entries()) {
   const { name, format, lines, ocr, style, flags = [], right, reason } = testCase;
   const record = join(folder, `${index}.${format}`);
@@ -258,13 +260,7 @@ for (const [index, testCase] of CASES.entries()) {
   let verdict = null;
   if (run.status !== expected) verdict = `exit status ${run.status}, not ${expected}`;
   else if (reason && !said.includes(reason)) verdict = `refused, but not for "${reason}"`;
-  if (verdict) {
-    ++wrong;
-    console.log(`WRONG: ${name}: ${verdict}\n${said.replace(/^/gm, '  ')}`);
-  } else {
-    console.log(`ok: ${name}`);
-  }
+  tally.record(name, verdict, said);
 }
 rmSync(folder, { recursive: true, force: true });
-console.log(`${CASES.length - wrong} passed, ${wrong} failed`);
-process.exit(wrong ? 1 : 0);
+tally.finish();

@@ -38,6 +38,7 @@ import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
 import { loadChess } from '../referee/lib/common.mjs';
+import { sixFields } from '../referee/lib/session.mjs';
 
 const { Chess, validateFen } = await loadChess();
 
@@ -148,13 +149,6 @@ function looksLikeMove(word) {
   );
 }
 
-function sixFields(fen) {
-  const fields = fen.trim().split(/\s+/);
-  const defaults = ['', '', '-', '-', '0', '1'];
-  while (fields.length < 6) fields.push(defaults[fields.length]);
-  return fields.join(' ');
-}
-
 // --- pychess's hints ----------------------------------------------------------
 
 function mates(fen, move) {
@@ -220,7 +214,7 @@ function frontEndLine(text) {
     history = [];
     positionChanged();
   } else if (word === 'setboard') {
-    const fen = sixFields(rest.join(' '));
+    const fen = sixFields(rest.join(' ').trim());
     if (!validateFen(fen).ok) return; // refused: the board stays
     try {
       game = new Chess(fen);

@@ -22,23 +22,13 @@
 // laid in turn. Exit status: 0, or 1 with a line "illegal engine|front-end
 // MOVE in FEN" for a move chess.js refuses, 2 when the check cannot be made.
 import { readFileSync } from 'node:fs';
-import { parseArgs } from 'node:util';
 
 import { loadChess } from '../referee/lib/common.mjs';
+import { sessionOptions } from '../referee/lib/session.mjs';
 
 const { Chess } = await loadChess();
 
-let options;
-try {
-  options = parseArgs({ options: { input: { type: 'string' }, output: { type: 'string' } } }).values;
-} catch (error) {
-  console.error(error.message);
-  process.exit(2);
-}
-if (!options.input || !options.output) {
-  console.error('usage: node cecp-progress.mjs --input FILE --output FILE');
-  process.exit(2);
-}
+const options = sessionOptions('cecp-progress.mjs');
 
 // Whole lines only: the last one may still be on its way.
 function wholeLines(file) {

@@ -12,6 +12,8 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { caseTally } from '../referee/lib/cases.mjs';
+
 const REFEREE = join(dirname(fileURLToPath(import.meta.url)), 'cecp-transcript.mjs');
 
 // sent: the front end's lines; answered: the engine's; right: the verdict;
@@ -200,7 +202,7 @@ const CASES = [
 ];
 
 const folder = mkdtempSync(join(tmpdir(), 'cecp-cases-'));
-let wrong = 0;
+const tally = caseTally();
 for (const [index, { name, sent, answered, right, reason, flags = [] }] of CASES.entries()) {
   const input = join(folder, `${index}.sent`);
   const output = join(folder, `${index}.answered`);
@@ -211,13 +213,7 @@ for (const [index, { name, sent, answered, right, reason, flags = [] }] of CASES
   let verdict = null;
   if (run.status !== (right ? 0 : 1)) verdict = `exit status ${run.status}, not ${right ? 0 : 1}`;
   else if (reason && !said.toLowerCase().includes(reason.toLowerCase())) verdict = `refused, but not for "${reason}"`;
-  if (verdict) {
-    ++wrong;
-    console.log(`WRONG: ${name}: ${verdict}\n${said.replace(/^/gm, '  ')}`);
-  } else {
-    console.log(`ok: ${name}`);
-  }
+  tally.record(name, verdict, said);
 }
 rmSync(folder, { recursive: true, force: true });
-console.log(`${CASES.length - wrong} passed, ${wrong} failed`);
-process.exit(wrong ? 1 : 0);
+tally.finish();

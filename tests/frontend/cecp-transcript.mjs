@@ -28,41 +28,20 @@
 // and the game as it stands. Exit status: 0 the session is right, 1 it is
 // not (what is wrong on standard output), 2 the check could not be made.
 import { readFileSync } from 'node:fs';
-import { parseArgs } from 'node:util';
 
 import { loadChess, START_FEN } from '../referee/lib/common.mjs';
+import { overOnTurn, playable, sessionLines, sessionOptions, sixFields } from '../referee/lib/session.mjs';
 
-const { Chess, validateFen } = await loadChess();
+const { Chess } = await loadChess();
 
-let options;
-try {
-  options = parseArgs({
-    options: {
-      input: { type: 'string' },
-      output: { type: 'string' },
-      ignore: { type: 'string' },
-      cut: { type: 'boolean', default: false },
-    },
-  }).values;
-} catch (error) {
-  console.error(error.message);
-  process.exit(2);
-}
-if (!options.input || !options.output) {
-  console.error('usage: node cecp-transcript.mjs --input FILE --output FILE [--ignore REGEX] [--cut]');
-  process.exit(2);
-}
+const options = sessionOptions(
+  'cecp-transcript.mjs',
+  { ignore: { type: 'string' }, cut: { type: 'boolean', default: false } },
+  '[--ignore REGEX] [--cut]',
+);
 
-// Whole lines only, without their line ends; "\r\n" reads as "\n". An
-// unended last line is kept: a session that was cut may end with one.
-function lines(text) {
-  const all = text.split('\n').map((line) => line.replace(/\r$/, ''));
-  if (all[all.length - 1] === '') all.pop();
-  return all;
-}
-
-const sent = lines(readFileSync(options.input, 'latin1'));
-let answered = lines(readFileSync(options.output, 'latin1'));
+const sent = sessionLines(readFileSync(options.input, 'latin1'), { unended: true });
+let answered = sessionLines(readFileSync(options.output, 'latin1'), { unended: true });
 if (options.ignore) {
   const ignored = new RegExp(options.ignore);
   answered = answered.filter((line) => !ignored.test(line));
@@ -150,32 +129,6 @@ function setSide(colour) {
   game.load(fields.join(' '));
 }
 
-// A FEN of two to six fields with the missing ones filled in.
-function sixFields(fen) {
-  const fields = fen.split(/\s+/);
-  const defaults = ['', '', '-', '-', '0', '1'];
-  while (fields.length < 6) fields.push(defaults[fields.length]);
-  return fields.join(' ');
-}
-
-// The engine's own rules for a position it plays from.
-function playable(fen) {
-  const fieldCount = fen.split(/\s+/).length;
-  if (fieldCount < 2 || fieldCount > 6 || !validateFen(sixFields(fen)).ok) return false;
-  const [placement, side] = fen.split(/\s+/);
-  const ranks = placement.split('/');
-  if (/[pP]/.test(ranks[0]) || /[pP]/.test(ranks[7])) return false;
-  const count = (letter) => [...placement].filter((c) => c === letter).length;
-  if (count('K') !== 1 || count('k') !== 1) return false;
-  const probe = new Chess();
-  try {
-    probe.load(`${placement} ${side === 'w' ? 'b' : 'w'} - - 0 1`, { skipValidation: true });
-  } catch {
-    return false;
-  }
-  return !probe.isCheck();
-}
-
 // The result that the position now stands at, if the game is over by the
 // rules alone (mate, stalemate, no mating material, 50 moves, threefold).
 function standingResult() {
@@ -207,13 +160,9 @@ function engineTurn() {
   }
   ++next;
   const colour = game.turn() === 'w' ? 'WHITE' : 'BLACK';
-  if (line === (colour === 'WHITE' ? '0-1 {WHITE resigns}' : '1-0 {BLACK resigns}')) {
-    if (!game.isCheckmate()) fault(`the engine resigned in ${game.fen()}, which is not mate`);
-    over = true;
-    return;
-  }
-  if (line === '1/2-1/2 {Stalemate}') {
-    if (!game.isStalemate()) fault(`the engine claimed stalemate in ${game.fen()}`);
+  const wrongEnding = overOnTurn(game, line);
+  if (wrongEnding !== null) {
+    if (wrongEnding) fault(wrongEnding);
     over = true;
     return;
   }

@@ -49,12 +49,8 @@ for tool in eboard Xvfb xdotool import node setsid; do need_program "$tool"; don
 
 # The installed engine: the build, installed as a user installs it.
 if [ -n "$build" ]; then
-  [ -d "$build/engine" ] || {
-    echo "SKIPPED: $build has no engine folder with the data files to install"
-    exit "$SKIP"
-  }
-  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
-  program=$work/prefix/games/VornkelEngine
+  install_test_engine "$build"
+  program=$installed_engine
 fi
 program=$(command -v "$program") || {
   echo "SKIPPED: no engine program $program"
@@ -67,7 +63,7 @@ if [ "$(basename "$program")" != VornkelEngine ]; then
   chatty=yes
   referee_options+=(--ignore '^(#|tellics |telluser)')
 fi
-start_xvfb
+start_test_xvfb
 
 # Writes FOLDER/engine-logged.sh, which eboard starts in the engine's place:
 # it logs eboard's lines to FOLDER/in.log and the engine's to
@@ -136,9 +132,8 @@ CONFIG
 # how eboard ended if it ended by itself (reaped by this shell, its status
 # is still there for `wait`).
 end_game_processes() {
-  local folder=$1 eboard_pid=$2 eboard_status=0 state
-  state=$(ps -o stat= -p "$eboard_pid" 2>/dev/null) || true
-  if [[ -z $state || $state == Z* ]]; then wait "$eboard_pid" || eboard_status=$?; fi
+  local folder=$1 eboard_pid=$2 eboard_status=0
+  running "$eboard_pid" || wait "$eboard_pid" || eboard_status=$?
   end_group "$eboard_pid"
   wait "$eboard_pid" 2>/dev/null || true
   if [ -s "$folder/engine.group" ]; then
@@ -217,37 +212,10 @@ report_searches() {
   done
 }
 
-# Up to $attempts games with the engine as COLOUR: 0 one was right, 1 the
-# engine failed, 3 eboard failed every time.
-run_colour() {
-  local colour=$1 offset=$2 attempt folder status
-  for attempt in $(seq "$attempts"); do
-    folder=$work/$colour-$attempt
-    status=0
-    play_game "$folder" "$colour" $((offset + attempt)) || status=$?
-    if ((status == 0)); then return 0; fi
-    keep_attempt "$folder" "$keep" "$colour-$attempt"
-    if ((status == 1)); then
-      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
-      tail -n 5 "$folder/out.log"
-      return 1
-    fi
-    echo "attempt $attempt as $colour: eboard failed (theirs); trying again"
-  done
-  return 3
+show_fault() {
+  tail -n 5 "$1/out.log"
 }
 
 echo "eboard against $program"
-outcome=0
-for run in "white 0" "black 100"; do
-  read -r colour offset <<<"$run"
-  status=0
-  run_colour "$colour" "$offset" || status=$?
-  ((status != 1)) || exit 1
-  ((status == 0)) || outcome=$SKIP
-done
-if ((outcome == SKIP)); then
-  echo "SKIPPED: eboard failed in all $attempts attempts (theirs, not the engine's)"
-  exit "$SKIP"
-fi
-echo "eboard: a game with each colour to its end or $move_limit moves, every move refereed"
+play_each_colour eboard \
+  "eboard: a game with each colour to its end or $move_limit moves, every move refereed"

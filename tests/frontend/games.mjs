@@ -17,11 +17,16 @@
 //                              the White or Black tag starts with NAME), or
 //                              a game it lost by an illegal move, a false
 //                              claim, a time forfeit or a crash;
-//         theirs: ...          the same by the opponent or the front end.
+//         theirs: ...          the same by the opponent or the front end;
+//         unclear: ...         nobody's for sure (an unfinished game, an
+//                              ending of unknown words): tried again.
+//       The endings are judged as scripts/match judges them
+//       (scripts/lib/game-ending.mjs).
 //       --moves FILE reads one game in long algebraic notation instead
 //       (first line: "white NAME", "black NAME", then one move a line, and
 //       a last line "end RESULT TEXT"), as pychess plays it.
-//       Exit status: 0 all good, 1 a fault of ours, 3 faults of theirs only.
+//       Exit status: 0 all good, 1 a fault of ours, 3 faults of theirs or
+//       nobody's only.
 //   node games.mjs starts --pgn FILE --openings FILE.pgn | --positions FILE.fen
 //       game N of the saved PGN starts with opening line N, or from
 //       position N (placement, side, castling, en passant);
@@ -32,6 +37,7 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
+import { gameEnding, verdictLine } from '../../scripts/lib/game-ending.mjs';
 import { loadChess } from '../referee/lib/common.mjs';
 
 const { Chess } = await loadChess();
@@ -162,22 +168,16 @@ function judge({ white, black, fen, moves, result, ending }) {
       return `${who(side)}: ply ${ply + 1}, ${text} by ${side === 'w' ? white : black} is illegal in ${chess.fen()}`;
     }
   }
-  const loser = result === '1-0' ? 'b' : result === '0-1' ? 'w' : null;
+  // How it ended, by the judge of endings that scripts/match uses too;
+  // nobody's fault for sure is not the engine's, and the game is tried again.
   const summary = `${moves.length} plies, ${result}${ending ? ` {${ending}}` : ''}`;
-  const badEnding = [
-    [/illegal|invalid/i, 'an illegal move'],
-    [/false|claim/i, 'a false claim'],
-    [/on time|forfeit|flag/i, 'a time forfeit'],
-    [/crash|exit|disconnect|terminat|abort|died|lost contact/i, 'a crash'],
-  ].find(([pattern]) => pattern.test(ending));
-  if (badEnding) {
-    // Who lost says whose fault it was; a crash without a loser is theirs
-    // unless the engine's side is named in it.
-    const side = loser ?? (new RegExp(options.engine, 'i').test(ending) ? engineSide : null);
-    return `${side ? who(side) : 'theirs'}: ended by ${badEnding[1]}: ${summary}`;
-  }
-  if (!['1-0', '0-1', '1/2-1/2'].includes(result)) return `theirs: unfinished: ${summary}`;
-  return `good: ${summary}`;
+  const verdict = gameEnding({
+    result,
+    ending,
+    engineSide: engineSide === 'w' ? 'white' : 'black',
+    engineName: options.engine,
+  });
+  return verdictLine(verdict, summary);
 }
 
 function check() {
@@ -215,7 +215,7 @@ function check() {
   }
   verdicts.forEach((verdict, i) => console.log(`game ${i + 1}: ${verdict}`));
   if (verdicts.some((v) => v.startsWith('ours'))) process.exit(1);
-  if (verdicts.some((v) => v.startsWith('theirs'))) process.exit(3);
+  if (verdicts.some((v) => v.startsWith('theirs') || v.startsWith('unclear'))) process.exit(3);
 }
 
 // Exits with status 1 and a message when a saved game did not start as it

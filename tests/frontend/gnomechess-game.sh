@@ -58,12 +58,8 @@ install_engine() {
     }
     return
   fi
-  [ -d "$build/engine" ] || {
-    echo "SKIPPED: $build has no engine folder with the data files to install"
-    exit "$SKIP"
-  }
-  cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
-  engine=$work/prefix/games/VornkelEngine
+  install_test_engine "$build"
+  engine=$installed_engine
 }
 
 # Ends the processes that the game in folder $1 left outside gnome-chess's
@@ -132,6 +128,7 @@ SETTINGS
 # 1 (ours) or 3 (theirs).
 play_game() {
   local folder=$1 colour=$2 seed=$3 human=white
+  echo "--- the engine as $colour, $(basename "$folder") (seed $seed)"
   [ "$colour" = black ] || human=black
   mkdir -p "$folder"/{home,data,cache,state,runtime,play}
   chmod 700 "$folder/runtime"
@@ -238,29 +235,8 @@ searched_moves() {
   done
 }
 
-# Up to $attempts games with the engine as $1; every attempt is kept.
-run_colour() {
-  local colour=$1 attempt folder status seed
-  for attempt in $(seq "$attempts"); do
-    folder=$work/$colour-$attempt
-    seed=$attempt
-    [ "$colour" = white ] || seed=$((attempt + 100))
-    status=0
-    echo "--- the engine as $colour, attempt $attempt (seed $seed)"
-    play_game "$folder" "$colour" "$seed" || status=$?
-    keep_attempt "$folder" "$keep" "$colour-$attempt"
-    if ((status == 0)); then return 0; fi
-    if ((status == 1)); then
-      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
-      return 1
-    fi
-    echo "attempt $attempt as $colour: gnome-chess failed (theirs); trying again"
-  done
-  return 3
-}
-
 install_engine
-start_xvfb
+start_test_xvfb
 [ -z "$keep" ] || rm -rf "$keep"
 play_each_colour "gnome-chess" \
   "gnome-chess: a game with each colour against the installed engine, every move refereed${keep:+ (screens in $keep)}"

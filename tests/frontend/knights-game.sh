@@ -47,15 +47,11 @@ trap 'frontend_cleanup; rm -rf "$work"' EXIT
 for program in "$knights" phalanx Xvfb xdotool dbus-run-session import node setsid cmake; do
   need_program "$program"
 done
-[ -d "$build/engine" ] || {
-  echo "SKIPPED: $build has no engine folder with the data files to install"
-  exit "$SKIP"
-}
 # The installed program, as a user's knights would start it.
-cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
-engine=$work/prefix/games/VornkelEngine
+install_test_engine "$build"
+engine=$installed_engine
 opponent=$(command -v phalanx)
-start_xvfb
+start_test_xvfb
 
 # Writes the executable $1 that stands in a program's place in knights'
 # list: it copies the program's standard input into $2.in and its output
@@ -351,24 +347,12 @@ keep_folder() {
   cp "$folder"/cwd/VornkelDebugFile_*.txt "$keep/$name/" 2>/dev/null || true
 }
 
-run_colour() {
-  local colour=$1 attempt folder status
-  for attempt in $(seq "$attempts"); do
-    folder=$work/$colour-$attempt
-    status=0
-    play_game "$folder" "$colour" || status=$?
-    keep_folder "$folder" "$colour-$attempt"
-    [ -z "$keep" ] || echo "  screenshots (the last during the game, the end): $keep/$colour-$attempt/board.png, end.png"
-    if ((status == 0)); then return 0; fi
-    if ((status == 1)); then
-      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
-      tail -n 12 "$folder/engine.in" "$folder/engine.out" 2>/dev/null || true
-      return 1
-    fi
-    echo "attempt $attempt as $colour: knights or phalanx failed (theirs)$(
-      ((attempt < attempts)) && echo '; trying again')"
-  done
-  return 3
+keep_play() {
+  keep_folder "$1" "$2"
+  [ -z "$keep" ] || echo "  screenshots (the last during the game, the end): $keep/$2/board.png, end.png"
+}
+show_fault() {
+  tail -n 12 "$1/engine.in" "$1/engine.out" 2>/dev/null || true
 }
 
 play_each_colour "knights or phalanx" \

@@ -32,7 +32,7 @@ for program in Xvfb node setsid fairymax "$python"; do need_program "$program"; 
   echo "SKIPPED: no VornkelEngine in $engine_dir"
   exit "$SKIP"
 }
-start_xvfb
+start_test_xvfb
 opponent=$(command -v fairymax)
 
 # One game in folder $1, the engine playing colour $2. Returns 0 (good),
@@ -61,22 +61,8 @@ play_game() {
   return "$status"
 }
 
-run_colour() {
-  local colour=$1 attempt folder status
-  for attempt in $(seq "$attempts"); do
-    folder=$work/$colour-$attempt
-    status=0
-    play_game "$folder" "$colour" || status=$?
-    if ((status == 0)); then return 0; fi
-    keep_attempt "$folder" "$keep" "$colour-$attempt"
-    if ((status == 1)); then
-      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
-      tail -n 20 "$folder/moves.txt"
-      return 1
-    fi
-    echo "attempt $attempt as $colour: pychess or fairymax failed (theirs); trying again"
-  done
-  return 3
+show_fault() {
+  tail -n 20 "$1/moves.txt"
 }
 
 play_each_colour "pychess or fairymax" \

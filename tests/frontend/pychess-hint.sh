@@ -36,11 +36,8 @@ for program in Xvfb node setsid "$python"; do need_program "$program"; done
   echo "SKIPPED: Debian's pychess is missing (scripts/install-test-deps installs it)"
   exit "$SKIP"
 }
-[ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
-  echo "SKIPPED: no VornkelEngine in $engine_dir"
-  exit "$SKIP"
-}
-start_xvfb
+need_analysis_engine
+start_test_xvfb
 
 # Writes the executable $1 that pychess starts in the engine's place: it
 # copies pychess's lines into $2.in and the engine's into $2.out, and runs
@@ -92,21 +89,7 @@ attempt() {
     paste -sd ';' -)"
 }
 
-for number in $(seq "$attempts"); do
-  folder=$work/attempt-$number
-  status=0
-  attempt "$folder" || status=$?
-  keep_attempt "$folder" "$keep" "attempt-$number"
-  if ((status == 0)); then
-    echo "pychess: the engine's hints right for every position"
-    exit 0
-  fi
-  if ((status == 1)); then
-    echo "FAIL: a fault of the engine as pychess's hint engine (attempt $number${keep:+, kept in $keep/attempt-$number})"
-    tail -n 12 "$folder/engine.in" "$folder/engine.out" 2>/dev/null || true
-    exit 1
-  fi
-  echo "attempt $number: pychess failed (theirs)$( ((number < attempts)) && echo '; trying again')"
-done
-echo "SKIPPED: pychess failed in all $attempts attempts (theirs, not the engine's)"
-exit "$SKIP"
+show_fault() {
+  tail -n 12 "$1/engine.in" "$1/engine.out" 2>/dev/null || true
+}
+retry_attempts pychess "as pychess's hint engine" "the engine's hints right for every position"

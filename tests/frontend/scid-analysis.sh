@@ -44,29 +44,16 @@ trap 'frontend_cleanup; rm -rf "$work"' EXIT
 for program in "$scid" Xvfb xdotool import convert tesseract node setsid dpkg-query; do
   need_program "$program"
 done
-[ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
-  echo "SKIPPED: no VornkelEngine in $engine_dir"
-  exit "$SKIP"
-}
+need_analysis_engine
 # scid keeps its files in ~/.scidMAJOR.MINOR.
 scid_version=$(dpkg-query -W -f='${Version}' scid 2>/dev/null | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9]*\.[0-9]*\).*/\2/p')
 [ -n "$scid_version" ] || {
   echo "SKIPPED: scid's version is unknown (Debian's scid package is missing)"
   exit "$SKIP"
 }
-start_xvfb 1024x768x24
+start_test_xvfb 1024x768x24
 
-cat >"$work/game.pgn" <<'PGN'
-[Event "analysis"]
-[Site "?"]
-[Date "????.??.??"]
-[Round "1"]
-[White "?"]
-[Black "?"]
-[Result "*"]
-
-1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
-PGN
+write_analysis_game "$work/game.pgn"
 
 # Writes scid's settings under the home $1 for the engine program $2 (run
 # through the recorder, which writes its exit status into $3): the engine
@@ -223,39 +210,12 @@ attempt() {
     echo "theirs: scid never started the engine ($why)"
     return 3
   }
-  local verdict=0
-  node "$here/analysis-check.mjs" --scid-log "$log" --min-positions 1 >"$folder/check.txt" || verdict=$?
-  ((verdict == 0)) || cat "$folder/check.txt"
-  ((verdict != 1)) || return 1
-  ((verdict == 0)) || return 3
-  if ((status != 0)); then
-    echo "$why"
-    return "$status"
-  fi
   # The start position, six plies, a typed move and the take-back.
-  node "$here/analysis-check.mjs" --scid-log "$log" --min-positions 9 --ocr "$folder/pane.txt" \
-    --ocr-style scid >"$folder/check.txt" || verdict=$?
-  cat "$folder/check.txt"
-  ((verdict != 3)) || { echo "theirs: OCR read nothing of scid's analysis pane"; return 3; }
-  return "$verdict"
+  analysis_verdict "$folder" "$status" 9 "$folder/pane.txt" scid "scid's analysis pane" -- --scid-log "$log"
 }
 
-for number in $(seq "$attempts"); do
-  folder=$work/attempt-$number
-  status=0
-  attempt "$folder" || status=$?
-  keep_attempt "$folder" "$keep" "attempt-$number"
-  [ -z "$keep" ] || echo "  kept in $keep/attempt-$number (early.png, final.png, engine1.log)"
-  if ((status == 0)); then
-    echo "scid: the engine's analysis in scid's analysis pane, right for every position and shown"
-    exit 0
-  fi
-  if ((status == 1)); then
-    echo "FAIL: a fault of the engine in scid's analysis pane (attempt $number)"
-    tail -n 12 "$folder/engine1.log" 2>/dev/null || true
-    exit 1
-  fi
-  echo "attempt $number: scid failed (theirs)$( ((number < attempts)) && echo '; trying again')"
-done
-echo "SKIPPED: scid failed in all $attempts attempts (theirs, not the engine's)"
-exit "$SKIP"
+show_fault() {
+  tail -n 12 "$1/engine1.log" 2>/dev/null || true
+}
+retry_attempts scid "in scid's analysis pane" \
+  "the engine's analysis in scid's analysis pane, right for every position and shown" "early.png, final.png, engine1.log"

@@ -71,3 +71,11 @@ set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend
                      frontend.pychess_game frontend.knights_game frontend.gnomechess_game
                      frontend.eboard_game
                      PROPERTIES LABELS frontend TIMEOUT 1800 SKIP_RETURN_CODE 77)
+# The judge of game endings of scripts/match and games.mjs, on a table of
+# endings as xboard writes them.
+add_test(NAME frontend.game_ending_cases COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/game-ending-cases.mjs)
+set_tests_properties(frontend.game_ending_cases PROPERTIES LABELS "frontend;referee;match" TIMEOUT 120)
+# The exit status of every way out of xboard-lib.sh, which ctest reads as
+# the front-end tests' verdict.
+add_test(NAME frontend.xboard_lib_cases COMMAND bash ${FRONTEND_TEST_DIR}/xboard-lib-cases.sh)
+set_tests_properties(frontend.xboard_lib_cases PROPERTIES LABELS "frontend;harness" TIMEOUT 120)

@@ -43,23 +43,10 @@ work=$(mktemp -d)
 trap 'frontend_cleanup; rm -rf "$work"' EXIT
 
 for program in xboard Xvfb xdotool import convert tesseract node setsid; do need_program "$program"; done
-[ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
-  echo "SKIPPED: no VornkelEngine in $engine_dir"
-  exit "$SKIP"
-}
-start_xvfb 1024x768x24
+need_analysis_engine
+start_test_xvfb 1024x768x24
 
-cat >"$work/game.pgn" <<'PGN'
-[Event "analysis"]
-[Site "?"]
-[Date "????.??.??"]
-[Round "1"]
-[White "?"]
-[Black "?"]
-[Result "*"]
-
-1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
-PGN
+write_analysis_game "$work/game.pgn"
 
 # Lines of the debug file $1 that xboard sent to the engine, and thinking
 # lines that the engine sent.
@@ -206,42 +193,16 @@ attempt() {
     echo "theirs: xboard never started the engine ($why)"
     return 3
   }
-  # Whatever stopped the session, the record so far must be right.
-  local verdict=0
-  node "$here/analysis-check.mjs" --xboard-debug "$folder/xboard.debug" --min-positions 1 \
-    >"$folder/check.txt" || verdict=$?
-  ((verdict == 0)) || cat "$folder/check.txt"
-  ((verdict != 1)) || return 1
-  ((verdict == 0)) || return 3
-  if ((status != 0)); then
-    echo "$why"
-    return "$status"
-  fi
-  # Every step analysed a new position: the loaded game, three moves, two
-  # take-backs, one replay and the return from Edit Game.
-  node "$here/analysis-check.mjs" --xboard-debug "$folder/xboard.debug" --min-positions 8 \
-    --ocr "$folder/output-window.txt" --ocr-style xboard >"$folder/check.txt" || verdict=$?
-  cat "$folder/check.txt"
-  ((verdict != 3)) || { echo "theirs: OCR read nothing of the engine-output window"; return 3; }
-  return "$verdict"
+  # Whatever stopped the session, the record so far must be right; every
+  # step of a whole one analysed a new position: the loaded game, three
+  # moves, two take-backs, one replay and the return from Edit Game.
+  analysis_verdict "$folder" "$status" 8 "$folder/output-window.txt" xboard "the engine-output window" \
+    -- --xboard-debug "$folder/xboard.debug"
 }
 
-for number in $(seq "$attempts"); do
-  folder=$work/attempt-$number
-  status=0
-  attempt "$folder" || status=$?
-  keep_attempt "$folder" "$keep" "attempt-$number"
-  [ -z "$keep" ] || echo "  kept in $keep/attempt-$number (loaded.png, taken-back.png, final.png)"
-  if ((status == 0)); then
-    echo "xboard: the engine's analysis in Analysis Mode, right for every position and shown"
-    exit 0
-  fi
-  if ((status == 1)); then
-    echo "FAIL: a fault of the engine in xboard's Analysis Mode (attempt $number)"
-    grep -E '^[0-9]+ [<>]first' "$folder/xboard.debug" 2>/dev/null | tail -n 12 || true
-    exit 1
-  fi
-  echo "attempt $number: xboard failed (theirs)$( ((number < attempts)) && echo '; trying again')"
-done
-echo "SKIPPED: xboard failed in all $attempts attempts (theirs, not the engine's)"
-exit "$SKIP"
+show_fault() {
+  grep -E '^[0-9]+ [<>]first' "$1/xboard.debug" 2>/dev/null | tail -n 12 || true
+}
+retry_attempts xboard "in xboard's Analysis Mode" \
+  "the engine's analysis in Analysis Mode, right for every position and shown" \
+  "loaded.png, taken-back.png, final.png"

@@ -45,7 +45,7 @@ work=$(mktemp -d)
 . "$here/xboard-lib.sh"
 trap 'frontend_cleanup; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 for program in xboard Xvfb fairymax node setsid; do need_program "$program"; done
-start_xvfb
+start_test_xvfb
 
 program="$prefix/games/VornkelEngine"
 data="$prefix/share/games/vornkel"

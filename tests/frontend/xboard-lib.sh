@@ -1,78 +1,33 @@
-# Shared by the tests that run Debian's xboard without its window: a virtual
-# X server, a guarded run of one front end in a process group of its own, and
-# the exit status of each engine. Sourced; the caller sets `work` (a scratch
-# folder) and calls `frontend_cleanup` on exit.
-export PATH="$PATH:/usr/games"
+# Shared by the tests that run Debian's xboard and other front ends without
+# their windows: a virtual X server, a guarded run of one front end in a
+# process group of its own, and the exit status of each engine. Sourced; the
+# caller sets `work` (a scratch folder) and calls `frontend_cleanup` on exit.
+# The process groups, the X server and the exit-status recorder are those of
+# scripts/match (scripts/lib/processes.sh).
+# shellcheck source=scripts/lib/processes.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/lib/processes.sh"
+# SKIP, need_program and the other pieces of the shell tests.
+# shellcheck source=tests/lib/harness.sh
+. "$(cd "$(dirname "${BASH_SOURCE[0]}")/../lib" && pwd)/harness.sh"
 # Without progress (a log that grows) for this long, a front end is ended.
 SILENCE_SECONDS=${SILENCE_SECONDS:-120}
-SKIP=77
-
-# Exits with SKIP when a program is missing.
-need_program() {
-  command -v "$1" >/dev/null || {
-    echo "SKIPPED: $1 is missing (scripts/install-test-deps installs it)"
-    exit "$SKIP"
-  }
-}
 
 frontend_groups=()
-xvfb_group=""
-
-# Ends process group $1: SIGTERM, then SIGKILL after five seconds.
-end_group() {
-  kill -TERM -- "-$1" 2>/dev/null || return 0
-  local tenth
-  for tenth in $(seq 50); do
-    kill -0 -- "-$1" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL -- "-$1" 2>/dev/null || true
-}
 
 frontend_cleanup() {
   local group
   for group in "${frontend_groups[@]}"; do end_group "$group"; done
-  [ -z "$xvfb_group" ] || end_group "$xvfb_group"
+  stop_xvfb
 }
 
-# Starts a virtual X server in a group of its own, its screen $1 (default
-# 800x600x24); sets DISPLAY.
-start_xvfb() {
-  local display_file=$work/display screen=${1:-800x600x24}
-  setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" 3>"$display_file" \
-    >"$work/xvfb.log" 2>&1 </dev/null &
-  xvfb_group=$!
-  local _
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    kill -0 "$xvfb_group" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$display_file" ] || {
+# Starts a virtual X server (screen $1, default 800x600x24) for the test,
+# or exits with SKIP when it cannot: not the engine's fault.
+start_test_xvfb() {
+  start_xvfb "$work" "$@" || {
     echo "SKIPPED: the virtual X server did not start:"
     cat "$work/xvfb.log"
     exit "$SKIP"
   }
-  export DISPLAY=":$(tr -d '[:space:]' <"$display_file")"
-}
-
-# Each program a front end runs goes through scripts/run-recorded, which
-# passes on the signals the front end sends and writes the program's exit
-# status and the time into the file named first.
-recorder=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/run-recorded
-
-# The status in file $1, written by the recorder.
-recorded_status() {
-  local status=""
-  { read -r status _ <"$1"; } 2>/dev/null || true
-  echo "$status"
-}
-
-# A status written by the recorder that is a crash: anything but 0 and the
-# SIGTERM or SIGKILL with which the front end or the guard ends a program.
-crashed() {
-  [ -f "$1" ] || return 1
-  case $(recorded_status "$1") in 0 | 143 | 137 | signalled) return 1 ;; *) return 0 ;; esac
 }
 
 # Runs "$@" in a process group of its own until the file $1 holds the text
@@ -90,11 +45,10 @@ run_guarded() {
   local group=$!
   frontend_groups+=("$group")
   stalled=""
-  local last_size=-1 last_growth=$SECONDS size log state
+  local last_size=-1 last_growth=$SECONDS size log
   while true; do
     if grep -q -- "$done_text" "$done_file" 2>/dev/null; then break; fi
-    state=$(ps -o stat= -p "$group" 2>/dev/null) || break
-    [[ $state != Z* ]] || break
+    running "$group" || break
     size=0
     for log in "${logs[@]}"; do size=$((size + $(stat -c %s "$log" 2>/dev/null || echo 0))); done
     if ((size != last_size)); then
@@ -119,8 +73,8 @@ stalled_on() {
     sed -n 's/^[0-9]* >\(first\|second\) \{0,1\}:.*/\1/p'
 }
 
-# Copies a failed attempt's folder $1 into the folder $2 (if one is given)
-# as $2/$3, so that it outlives the test's scratch space.
+# Copies an attempt's folder $1 into the folder $2 (if one is given) as
+# $2/$3, so that it outlives the test's scratch space.
 keep_attempt() {
   local folder=$1 keep=$2 name=$3
   [ -n "$keep" ] || return 0
@@ -129,16 +83,48 @@ keep_attempt() {
   cp -r "$folder" "$keep/$name"
 }
 
-# Plays a game with each colour through run_colour COLOUR, which the caller
-# defines: 0 a clean game, 1 the engine's fault, anything else the other
-# side spoilt every attempt. Exits 1 at the engine's first fault; exits SKIP
-# naming $1 ("gnome-chess", ...) when the other side spoilt a colour; else
-# prints $2.
+# What the engine last said in the attempt's folder $1, after its fault; the
+# caller's own, if it has one, replaces this (it prints nothing).
+show_fault() { :; }
+
+# Keeps the attempt's folder $1 as KEEP_DIR/$2; the caller's own, if it has
+# one, replaces this.
+keep_play() { keep_attempt "$1" "$keep" "$2"; }
+
+# Up to $attempts games with the engine as colour $1, each played by the
+# caller's `play_game FOLDER COLOUR SEED` in work/COLOUR-N (0 a right game,
+# 1 the engine's fault, anything else the other side's; SEED is N for
+# white, 100 + N for black) and kept by keep_play. Returns 0 at the first
+# right game, 1 at the engine's first fault, 3 when $2 ("pychess or
+# fairymax", ...) failed every time.
+play_colour() {
+  local colour=$1 theirs=$2 attempt folder status seed
+  for attempt in $(seq "$attempts"); do
+    folder=$work/$colour-$attempt
+    seed=$attempt
+    [ "$colour" = white ] || seed=$((attempt + 100))
+    status=0
+    play_game "$folder" "$colour" "$seed" || status=$?
+    keep_play "$folder" "$colour-$attempt"
+    ((status != 0)) || return 0
+    if ((status == 1)); then
+      echo "FAIL: a fault of the engine as $colour in attempt $attempt${keep:+ (kept in $keep/$colour-$attempt)}"
+      show_fault "$folder"
+      return 1
+    fi
+    echo "attempt $attempt as $colour: $theirs failed (theirs)$( ((attempt < attempts)) && echo '; trying again')"
+  done
+  return 3
+}
+
+# Plays a game with each colour (play_colour): exits 1 at the engine's first
+# fault; exits SKIP naming $1 when the other side spoilt a colour in every
+# attempt; else prints $2.
 play_each_colour() {
   local theirs=$1 passed=$2 outcome=0 colour status
   for colour in white black; do
     status=0
-    run_colour "$colour" || status=$?
+    play_colour "$colour" "$theirs" || status=$?
     ((status != 1)) || exit 1
     ((status == 0)) || outcome=$SKIP
   done
@@ -147,13 +133,6 @@ play_each_colour() {
     exit "$SKIP"
   fi
   echo "$passed"
-}
-
-# Whether the process $1 runs (a zombie, not yet waited for, does not).
-running() {
-  local state
-  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
-  [[ $state != Z* ]]
 }
 
 # Prints the first window that `xdotool search $3...` finds within $2
@@ -180,4 +159,96 @@ take_screenshot() {
   else
     rm -f "$1.new.png"
   fi
+}
+
+# Runs the caller's `attempt FOLDER` (0 a clean run, 1 the engine's fault,
+# anything else the front end's) in work/attempt-N, up to $attempts times,
+# keeping each attempt's folder in $keep. Exits 0 saying "$1: $3" at the
+# first clean attempt; exits 1 at the engine's first fault (in the front end
+# $1, "$2" saying where), after the caller's `show_fault FOLDER` printed
+# what the engine last said; exits SKIP when $1 failed in every attempt. $4,
+# if given, names the pictures and logs kept of each attempt.
+retry_attempts() {
+  local front_end=$1 where=$2 passed=$3 kept=${4:-} number folder status
+  for number in $(seq "$attempts"); do
+    folder=$work/attempt-$number
+    status=0
+    attempt "$folder" || status=$?
+    keep_attempt "$folder" "$keep" "attempt-$number"
+    [ -z "$keep" ] || [ -z "$kept" ] || echo "  kept in $keep/attempt-$number ($kept)"
+    if ((status == 0)); then
+      echo "$front_end: $passed"
+      exit 0
+    fi
+    if ((status == 1)); then
+      echo "FAIL: a fault of the engine $where (attempt $number${keep:+, kept in $keep/attempt-$number})"
+      show_fault "$folder"
+      exit 1
+    fi
+    echo "attempt $number: $front_end failed (theirs)$( ((number < attempts)) && echo '; trying again')"
+  done
+  echo "SKIPPED: $front_end failed in all $attempts attempts (theirs, not the engine's)"
+  exit "$SKIP"
+}
+
+# The verdict of analysis-check.mjs on an analysis session in folder $1 that
+# stopped with status $2 (`why` says why when it is not 0), from the front
+# end's record (its options after --): the record so far must be right,
+# whatever stopped the session; a whole session must also have analysed $3
+# positions, shown on the window that OCR read into file $4 in style $5 ($6
+# names the window). Returns 0, 1 (ours) or 3 (theirs).
+analysis_verdict() {
+  local folder=$1 status=$2 positions=$3 ocr=$4 style=$5 window=$6 verdict=0
+  shift 6
+  [ "$1" = -- ] && shift
+  node "$here/analysis-check.mjs" "$@" --min-positions 1 >"$folder/check.txt" || verdict=$?
+  ((verdict == 0)) || cat "$folder/check.txt"
+  ((verdict != 1)) || return 1
+  ((verdict == 0)) || return 3
+  if ((status != 0)); then
+    echo "$why"
+    return "$status"
+  fi
+  node "$here/analysis-check.mjs" "$@" --min-positions "$positions" --ocr "$ocr" --ocr-style "$style" \
+    >"$folder/check.txt" || verdict=$?
+  cat "$folder/check.txt"
+  ((verdict != 3)) || { echo "theirs: OCR read nothing of $window"; return 3; }
+  return "$verdict"
+}
+
+# Exits with SKIP when the folder $engine_dir holds no VornkelEngine and
+# ENGINE_COMMAND names no other engine to analyse with.
+need_analysis_engine() {
+  [ -x "$engine_dir/VornkelEngine" ] || [ -n "${ENGINE_COMMAND:-}" ] || {
+    echo "SKIPPED: no VornkelEngine in $engine_dir"
+    exit "$SKIP"
+  }
+}
+
+# The game the analysis tests load into a front end, as a PGN in file $1:
+# the Ruy Lopez to 3... a6, black's move.
+write_analysis_game() {
+  cat >"$1" <<'PGN'
+[Event "analysis"]
+[Site "?"]
+[Date "????.??.??"]
+[Round "1"]
+[White "?"]
+[Black "?"]
+[Result "*"]
+
+1. e4 e5 2. Nf3 Nc6 3. Bb5 a6 *
+PGN
+}
+
+# Installs the build folder $1 as a user installs it (`cmake --install`),
+# into work/prefix; sets `installed_engine` to the installed program. Exits
+# with SKIP when the build has no engine folder (its data files) to install.
+install_test_engine() {
+  [ -d "$1/engine" ] || {
+    echo "SKIPPED: $1 has no engine folder with the data files to install"
+    exit "$SKIP"
+  }
+  cmake --install "$1" --prefix "$work/prefix" >"$work/install.log"
+  installed_engine=$work/prefix/games/VornkelEngine
 }

@@ -81,7 +81,7 @@ case $mode in
     ;;
 esac
 
-start_xvfb
+start_test_xvfb
 
 # One attempt: a match of $games games in one xboard, in folder $1. Prints
 # the verdicts and returns 0 (good), 1 (ours) or 3 (theirs).

@@ -9,14 +9,12 @@
 #
 #   match_bad_endings.sh MATCH_SCRIPT ENGINE_FOLDER WORK_FOLDER
 set -euo pipefail
+# shellcheck source=tests/lib/harness.sh
+. "$(cd "$(dirname "$0")/../lib" && pwd)/harness.sh"
 
 match=$1
 engine_folder=$2
-work=$3
-
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+work=$(fresh_folder "$3")
 stand_in="$work/stand-in"
 cat >"$stand_in" <<'STAND_IN'
 #!/usr/bin/env bash
@@ -45,28 +43,6 @@ while read -r line; do
 done
 STAND_IN
 chmod +x "$stand_in"
-
-# The stand-in as VornkelEngine: an engine folder with its program and
-# (empty) key files.
-stand_in_engine() {
-  local folder="$work/stand-in-engine-$1"
-  mkdir -p "$folder"
-  printf '#!/usr/bin/env bash\nexec %q %q\n' "$stand_in" "$1" >"$folder/VornkelEngine"
-  chmod +x "$folder/VornkelEngine"
-  : >"$folder/random1.bin"
-  : >"$folder/random2.bin"
-  echo "$folder"
-}
-
-# Processes whose command line names folder $1.
-processes_in() {
-  local entry
-  for entry in /proc/[0-9]*; do
-    [ "${entry#/proc/}" != $$ ] || continue
-    { tr "\0" " " <"$entry/cmdline"; } 2>/dev/null | grep -qF "$1" && echo "${entry#/proc/}"
-  done
-  return 0
-}
 
 # The cases: who misbehaves, how, the verdict the summary must give the
 # first game, the exit status, the plays of game 1 (first play and
@@ -97,7 +73,8 @@ for entry in "${CASES[@]}"; do
   if [ "$who" = opponent ]; then
     arguments+=(--opponent "$stand_in $mode $work/$name.mark" --engine-dir "$engine_folder")
   else
-    arguments+=(--opponent "phalanx -l-" --engine-dir "$(stand_in_engine "$mode")")
+    engine=$(stand_in_engine "$work/stand-in-engine-$mode" "$stand_in" "$mode")
+    arguments+=(--opponent "phalanx -l-" --engine-dir "$engine")
   fi
   code=0
   "$match" "${arguments[@]}" >"$work/$name.log" 2>&1 || code=$?

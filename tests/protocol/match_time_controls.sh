@@ -8,24 +8,17 @@
 #
 #   match_time_controls.sh MATCH_SCRIPT WORK_FOLDER
 set -euo pipefail
+# shellcheck source=tests/lib/harness.sh
+. "$(cd "$(dirname "$0")/../lib" && pwd)/harness.sh"
 
 match=$1
-work=$2
+work=$(fresh_folder "$2")
 
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-
-phalanx=$(PATH="$PATH:/usr/games" command -v phalanx) || {
+phalanx=$(command -v phalanx) || {
   echo "FAIL: phalanx is missing (scripts/install-test-deps installs it)" >&2
   exit 1
 }
-stand_in="$work/stand-in-engine"
-mkdir -p "$stand_in"
-printf '#!/bin/sh\nexec %q -l-\n' "$phalanx" >"$stand_in/VornkelEngine"
-chmod +x "$stand_in/VornkelEngine"
-: >"$stand_in/random1.bin"
-: >"$stand_in/random2.bin"
+stand_in=$(stand_in_engine "$work/stand-in-engine" "$phalanx" -l-)
 
 status=0
 fail() {

@@ -20,7 +20,7 @@ if(TARGET VornkelEngine)
                            VORNKEL_NODE="${PROTOCOL_NODE}"
                            VORNKEL_REFEREE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/referee")
   add_dependencies(protocol_tests VornkelEngine)
-  gtest_discover_tests(protocol_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(protocol_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS protocol TIMEOUT 300)
 endif()
 
 # A real front end: a short match in xboard against fairymax (phalanx when
@@ -31,7 +31,7 @@ if(TARGET VornkelEngine)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/xboard_match.sh
                    ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/engine
                    ${CMAKE_BINARY_DIR}/protocol-match)
-  set_tests_properties(xboard_match PROPERTIES TIMEOUT 1500)
+  set_tests_properties(xboard_match PROPERTIES LABELS match TIMEOUT 1500)
 endif()
 
 # scripts/match, the match runner, in short: two games in xboard against
@@ -45,7 +45,7 @@ if(TARGET VornkelEngine)
                    --games 2 --workers 2 --tc 40/20s --max-moves 80
                    --engine-dir ${CMAKE_BINARY_DIR}/engine
                    --out ${CMAKE_BINARY_DIR}/match-phalanx)
-  set_tests_properties(match_phalanx PROPERTIES TIMEOUT 600)
+  set_tests_properties(match_phalanx PROPERTIES LABELS match TIMEOUT 600)
 endif()
 
 # scripts/match names the games that end badly and the side at fault: a
@@ -56,7 +56,7 @@ if(TARGET VornkelEngine)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_bad_endings.sh
                    ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/engine
                    ${CMAKE_BINARY_DIR}/match-bad-endings)
-  set_tests_properties(match_bad_endings PROPERTIES TIMEOUT 600)
+  set_tests_properties(match_bad_endings PROPERTIES LABELS match TIMEOUT 600)
 endif()
 
 # scripts/match --openings: every opening played twice with colours swapped,
@@ -69,7 +69,7 @@ if(TARGET VornkelEngine)
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_openings.sh ${mode}
                      ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/engine
                      ${CMAKE_BINARY_DIR}/match-openings-${mode})
-    set_tests_properties(match_openings_${mode} PROPERTIES TIMEOUT 600 SKIP_RETURN_CODE 77)
+    set_tests_properties(match_openings_${mode} PROPERTIES LABELS match TIMEOUT 600 SKIP_RETURN_CODE 77)
   endforeach()
 endif()
 
@@ -79,14 +79,14 @@ add_test(NAME match_log_moves
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_log_moves.sh
                  ${PROJECT_SOURCE_DIR}/scripts/engine-log-moves
                  ${CMAKE_CURRENT_SOURCE_DIR}/protocol/engine-logs)
-set_tests_properties(match_log_moves PROPERTIES TIMEOUT 60)
+set_tests_properties(match_log_moves PROPERTIES LABELS match TIMEOUT 60)
 
 # scripts/match's --tc and --st forms: the lines xboard sends the engine for
 # each (phalanx in the engine's place), and the stall guard of each.
 add_test(NAME match_time_controls
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/match_time_controls.sh
                  ${PROJECT_SOURCE_DIR}/scripts/match ${CMAKE_BINARY_DIR}/match-time-controls)
-set_tests_properties(match_time_controls PROPERTIES TIMEOUT 600)
+set_tests_properties(match_time_controls PROPERTIES LABELS match TIMEOUT 600)
 
 # The exit-status recorder of scripts/match and the front-end tests,
 # scripts/run-recorded, under a storm of INTs: every ending of a program
@@ -94,4 +94,4 @@ set_tests_properties(match_time_controls PROPERTIES TIMEOUT 600)
 add_test(NAME recorder_race
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/protocol/recorder_race.sh
                  ${PROJECT_SOURCE_DIR}/scripts/run-recorded)
-set_tests_properties(recorder_race PROPERTIES TIMEOUT 300)
+set_tests_properties(recorder_race PROPERTIES LABELS match TIMEOUT 300)

@@ -11,33 +11,18 @@
 #
 #   xboard_match.sh MATCH_SCRIPT ENGINE_FOLDER ARTEFACT_FOLDER
 set -euo pipefail
+# shellcheck source=tests/lib/harness.sh
+. "$(cd "$(dirname "$0")/../lib" && pwd)/harness.sh"
 
 match=$1
 engine_folder=$2
-artefacts=$3
+artefacts=$(fresh_folder "$3")
 
-rm -rf "$artefacts"
-mkdir -p "$artefacts"
-artefacts=$(cd "$artefacts" && pwd)
-
-fairymax=$(PATH="$PATH:/usr/games" command -v fairymax) || {
+command -v fairymax >/dev/null || {
   echo "FAIL: fairymax is missing (scripts/install-test-deps installs it)" >&2
   exit 1
 }
-# fairymax reads a line it does not know as a move and may crash on it (it
-# does at random on "computer" and "name"): those lines, which only inform,
-# go no further.
-mkdir -p "$artefacts/filter"
-filter="$artefacts/filter/fairymax"
-cat >"$filter" <<FILTER
-#!/usr/bin/env bash
-exec $(printf '%q' "$fairymax") "\$@" < <(
-  while IFS= read -r line; do
-    case \$line in computer | "name "*) ;; *) printf '%s\\n' "\$line" ;; esac
-  done
-)
-FILTER
-chmod +x "$filter"
+filter=$(fairymax_filter "$artefacts/filter")
 
 status=1
 for opponent in "$filter" "phalanx -l-"; do

@@ -22,35 +22,16 @@
 // Exit status: 0 the session is right, 1 it is not (what is wrong on
 // standard output), 2 the check could not be made.
 import { readFileSync } from 'node:fs';
-import { parseArgs } from 'node:util';
 
 import { loadChess } from './lib/common.mjs';
+import { overOnTurn, playable, sessionLines, sessionOptions, sixFields } from './lib/session.mjs';
 
-const { Chess, validateFen } = await loadChess();
+const { Chess } = await loadChess();
 
-let options;
-try {
-  options = parseArgs({
-    options: { input: { type: 'string' }, output: { type: 'string' } },
-  }).values;
-} catch (error) {
-  console.error(error.message);
-  process.exit(2);
-}
-if (!options.input || !options.output) {
-  console.error('usage: node transcript.mjs --input FILE --output FILE');
-  process.exit(2);
-}
+const options = sessionOptions('transcript.mjs');
 
-// Whole lines only, without their line ends; "\r\n" reads as "\n".
-function wholeLines(text) {
-  const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-  lines.pop(); // after the last line end (an unended last line is no command)
-  return lines;
-}
-
-const sent = wholeLines(readFileSync(options.input, 'latin1'));
-const answered = wholeLines(readFileSync(options.output, 'latin1'));
+const sent = sessionLines(readFileSync(options.input, 'latin1'));
+const answered = sessionLines(readFileSync(options.output, 'latin1'));
 let next = 0; // the engine's next line
 
 function fault(message) {
@@ -138,45 +119,15 @@ function takeBack(plies) {
   game.load(fen);
 }
 
-// A FEN of two to six fields with the missing ones filled in.
-function sixFields(fen) {
-  const fields = fen.split(/\s+/);
-  const defaults = ['', '', '-', '-', '0', '1'];
-  while (fields.length < 6) fields.push(defaults[fields.length]);
-  return fields.join(' ');
-}
-
-// The engine's own rules for a position it plays from.
-function playable(fen) {
-  const fieldCount = fen.split(/\s+/).length;
-  if (fieldCount < 2 || fieldCount > 6 || !validateFen(sixFields(fen)).ok) return false;
-  const [placement, side] = fen.split(/\s+/);
-  const ranks = placement.split('/');
-  if (/[pP]/.test(ranks[0]) || /[pP]/.test(ranks[7])) return false;
-  const count = (letter) => [...placement].filter((c) => c === letter).length;
-  if (count('K') !== 1 || count('k') !== 1) return false;
-  const probe = new Chess();
-  try {
-    probe.load(`${placement} ${side === 'w' ? 'b' : 'w'} - - 0 1`, { skipValidation: true });
-  } catch {
-    return false;
-  }
-  return !probe.isCheck();
-}
-
 function engineTurn() {
   while (post && THINKING.test(answered[next] ?? '')) ++next;
   const line = answered[next];
   if (line === undefined) fault('the engine was to move and said nothing');
   ++next;
   const colour = game.turn() === 'w' ? 'WHITE' : 'BLACK';
-  if (line === (colour === 'WHITE' ? '0-1 {WHITE resigns}' : '1-0 {BLACK resigns}')) {
-    if (!game.isCheckmate()) fault(`the engine resigned in ${game.fen()}, which is not mate`);
-    over = true;
-    return;
-  }
-  if (line === '1/2-1/2 {Stalemate}') {
-    if (!game.isStalemate()) fault(`the engine claimed stalemate in ${game.fen()}`);
+  const wrongEnding = overOnTurn(game, line);
+  if (wrongEnding !== null) {
+    if (wrongEnding) fault(wrongEnding);
     over = true;
     return;
   }

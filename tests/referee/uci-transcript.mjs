@@ -18,32 +18,16 @@
 // Exit status: 0 the session is right, 1 it is not, 2 the check could not
 // be made.
 import { readFileSync } from 'node:fs';
-import { parseArgs } from 'node:util';
 
 import { loadChess } from './lib/common.mjs';
+import { sessionLines, sessionOptions } from './lib/session.mjs';
 
 const { Chess } = await loadChess();
 
-let options;
-try {
-  options = parseArgs({ options: { input: { type: 'string' }, output: { type: 'string' } } }).values;
-} catch (error) {
-  console.error(error.message);
-  process.exit(2);
-}
-if (!options.input || !options.output) {
-  console.error('usage: node uci-transcript.mjs --input FILE --output FILE');
-  process.exit(2);
-}
+const options = sessionOptions('uci-transcript.mjs');
 
-function wholeLines(text) {
-  const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-  lines.pop();
-  return lines;
-}
-
-const sent = wholeLines(readFileSync(options.input, 'latin1'));
-const answered = wholeLines(readFileSync(options.output, 'latin1'));
+const sent = sessionLines(readFileSync(options.input, 'latin1'));
+const answered = sessionLines(readFileSync(options.output, 'latin1'));
 let next = 0;
 
 function fault(message) {

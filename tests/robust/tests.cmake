@@ -13,7 +13,7 @@ if(TARGET VornkelEngine)
     bad_input_tests PRIVATE VORNKEL_ENGINE_BINARY="$<TARGET_FILE:VornkelEngine>"
                             VORNKEL_ENGINE_DATA_DIR="${CMAKE_BINARY_DIR}/engine")
   add_dependencies(bad_input_tests VornkelEngine)
-  gtest_discover_tests(bad_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(bad_input_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS robust TIMEOUT 300)
 
   add_executable(vornkel-game-driver ${CMAKE_CURRENT_SOURCE_DIR}/robust/game_driver.cpp)
   target_link_libraries(vornkel-game-driver PRIVATE vornkel_core)
@@ -36,6 +36,6 @@ if(TARGET VornkelEngine)
     add_test(NAME ${GAME_NAME}_engine_${colour}
              COMMAND vornkel-game-driver --${colour} --data ${CMAKE_BINARY_DIR}/engine --seed 7 --plies 200
                      -- ${GAME_CHECKER} $<TARGET_FILE:VornkelEngine>)
-    set_tests_properties(${GAME_NAME}_engine_${colour} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${GAME_NAME}_engine_${colour} PROPERTIES LABELS robust TIMEOUT 900)
   endforeach()
 endif()

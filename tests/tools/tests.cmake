@@ -1,4 +1,5 @@
 add_test(NAME dev_tool_bad_input COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/dev_tool_test.sh $<TARGET_FILE:vornkel-dev>)
+set_tests_properties(dev_tool_bad_input PROPERTIES LABELS tools)
 
 # The node count of `vornkel-dev bench --quick`, which guards the search's
 # behaviour. It holds for builds on the GNU C library, whose rand() the

@@ -14,36 +14,17 @@
 #
 #   engine_uci_endings.sh MATCH_SCRIPT ENGINE_FOLDER WORK_FOLDER
 set -euo pipefail
+# shellcheck source=tests/lib/harness.sh
+. "$(cd "$(dirname "$0")/../lib" && pwd)/harness.sh"
 
 match=$1
 engine_folder=$(cd "$2" && pwd)
-work=$3
-SKIP=77
-export PATH="$PATH:/usr/games"
-for program in xboard polyglot phalanx Xvfb; do
-  command -v "$program" >/dev/null || {
-    echo "SKIPPED: $program is missing (scripts/install-test-deps installs it)"
-    exit "$SKIP"
-  }
-done
+for program in xboard polyglot phalanx Xvfb; do need_program "$program"; done
 real_polyglot=$(command -v polyglot)
-
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
+work=$(fresh_folder "$3")
 
 # A UCI engine that plays e2e4 on its first go and misbehaves on the second.
 stand_in="$(cd "$(dirname "$0")" && pwd)/uci-stand-in.sh"
-
-stand_in_engine() {
-  local folder="$work/stand-in-engine-$1"
-  mkdir -p "$folder"
-  printf '#!/usr/bin/env bash\nexec %q %q\n' "$stand_in" "$1" >"$folder/VornkelEngine"
-  chmod +x "$folder/VornkelEngine"
-  : >"$folder/random1.bin"
-  : >"$folder/random2.bin"
-  echo "$folder"
-}
 
 # A folder with a "polyglot" that runs the real one and sends it signal
 # $1 once it has passed on three of the engine's moves to xboard; with a
@@ -72,16 +53,6 @@ FAKE
   echo "$folder"
 }
 
-# Processes whose command line names folder $1.
-processes_in() {
-  local entry
-  for entry in /proc/[0-9]*; do
-    [ "${entry#/proc/}" != $$ ] || continue
-    { tr "\0" " " <"$entry/cmdline"; } 2>/dev/null | grep -qF "$1" && echo "${entry#/proc/}"
-  done
-  return 0
-}
-
 # The cases: name, the engine folder or polyglot stand-in, the verdict the
 # summary must give game 1's first play, the exit status.
 CASES=(
@@ -108,7 +79,7 @@ for case in "${CASES[@]}"; do
   out="$work/match-$name"
   engine=$engine_folder path=$PATH
   if [ "$side" = engine ]; then
-    engine=$(stand_in_engine "$mode")
+    engine=$(stand_in_engine "$work/stand-in-engine-$mode" "$stand_in" "$mode")
   elif [ "$mode" = SEGV-once ]; then
     path="$(polyglot_stand_in SEGV "$work/$name.mark"):$PATH"
   else

@@ -10,15 +10,11 @@
 #   node_uci_faults.sh ENGINE_PROGRAM WORK_FOLDER
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/lib/harness.sh
+. "$here/../lib/harness.sh"
 engine=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-work=$(cd "$work" && pwd)
-command -v node >/dev/null || {
-  echo "SKIPPED: node is missing (scripts/install-test-deps installs it)"
-  exit 77
-}
+work=$(fresh_folder "$2")
+need_program node
 
 # A program that runs the stand-in in mode $1.
 stand_in() {

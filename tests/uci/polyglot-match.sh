@@ -24,15 +24,10 @@ out=${2:?output folder}
 games=${3:?number of games}
 tc=${4:-40/20s}
 chosen=${5:-}
-SKIP=77
-export PATH="$PATH:/usr/games"
+# shellcheck source=tests/lib/harness.sh
+. "$repo/tests/lib/harness.sh"
 
-for program in xboard polyglot Xvfb node setsid fairymax phalanx; do
-  command -v "$program" >/dev/null || {
-    echo "SKIPPED: $program is missing (scripts/install-test-deps installs it)"
-    exit "$SKIP"
-  }
-done
+for program in xboard polyglot Xvfb node setsid fairymax phalanx; do need_program "$program"; done
 [ -x "$engine_dir/VornkelEngine" ] || {
   echo "SKIPPED: no VornkelEngine in $engine_dir"
   exit "$SKIP"
@@ -42,32 +37,12 @@ if [ ! -d "$repo/tests/referee/node_modules/chess.js" ]; then
   exit "$SKIP"
 fi
 
-rm -rf "$out"
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
-# fairymax reads a line it does not know as a move and may crash on it (it
-# does at random on "computer" and "name"): those lines, which only inform,
-# go no further.
-fairymax_filter() {
-  local filter=$out/filter/fairymax
-  mkdir -p "$out/filter"
-  cat >"$filter" <<FILTER
-#!/usr/bin/env bash
-exec $(printf '%q' "$(command -v fairymax)") "\$@" < <(
-  while IFS= read -r line; do
-    case \$line in computer | "name "*) ;; *) printf '%s\\n' "\$line" ;; esac
-  done
-)
-FILTER
-  chmod +x "$filter"
-  echo "$filter"
-}
+out=$(fresh_folder "$out")
 
 # The opponents to try in turn, each "NAME|COMMAND".
 opponents=()
 case $chosen in
-  "") opponents=("fairymax|$(fairymax_filter)" "phalanx|phalanx -l-") ;;
+  "") opponents=("fairymax|$(fairymax_filter "$out/filter")" "phalanx|phalanx -l-") ;;
   fairymax) opponents=("fairymax|$(fairymax_filter)") ;;
   phalanx) opponents=("phalanx|phalanx -l-") ;;
   *) opponents=("$(basename "${chosen%% *}")|$chosen") ;;
