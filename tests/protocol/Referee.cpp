@@ -44,11 +44,10 @@ std::string refereeFault(const std::string& input, const std::string& output,
   const fs::path folder(pattern);
   writeFile(folder / "input.txt", input);
   writeFile(folder / "output.txt", output);
-  const std::string command = std::string("'") + VORNKEL_NODE + "' " +
-                              quoted(fs::path(VORNKEL_REFEREE_DIR) / script) +
-                              " --input " + quoted(folder / "input.txt") + " --output " +
-                              quoted(folder / "output.txt") + " > " +
-                              quoted(folder / "verdict.txt") + " 2>&1";
+  const std::string command =
+      std::string("'") + VORNKEL_NODE + "' " + quoted(fs::path(VORNKEL_REFEREE_DIR) / script) +
+      " --input " + quoted(folder / "input.txt") + " --output " + quoted(folder / "output.txt") +
+      " > " + quoted(folder / "verdict.txt") + " 2>&1";
   std::string verdict;
   for (int attempt = 0; attempt < REFEREE_ATTEMPTS; ++attempt) {
     const int status = std::system(command.c_str());
