@@ -418,7 +418,8 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) 
       times.push_back({facts.plies[k], *move.shareMs, move.budgetMs, move.usedMs(), label});
   }
   out << "<section id=\"graphs\"><h2>Score of the chosen move</h2>\n"
-      << "<p>The value the log gives the move the search chose, from VornkelEngine's side, for each searched "
+      << "<p>The value the log gives the move the search chose, from VornkelEngine's side, for "
+         "each searched "
          "move; beyond &#177;2000 a point is drawn at the edge, in red.</p>\n"
       << evalGraphSvg(scores) << "\n<h2>Time per move</h2>\n"
       << "<p>For each move the engine searched: its share of the clock, the budget the search was "
