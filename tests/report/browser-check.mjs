@@ -198,6 +198,7 @@ async function gamePageFaults(page, expected) {
         box: box(svg),
         points: [...svg.querySelectorAll('.point')].map((point) => ({
           ...attributes(point, names),
+          noScore: point.classList.contains('no-score'),
           box: box(point),
         })),
       };
@@ -285,9 +286,21 @@ async function gamePageFaults(page, expected) {
       fault(`#eval-graph has ${points.length} points, #summary says ${figures.searched} searched moves`);
     if (points.map((point) => point['data-ply']).join() !== plies('searched').join())
       fault('#eval-graph points are not at the plies of the searched moves');
-    if (points.some((point) => !/^-?\d+$/.test(point['data-score'] ?? '')))
+    // A move whose logged value is the search window's bound has no score:
+    // a hollow point (class no-score) with an empty data-score, which its
+    // article says; every other point has a whole score.
+    if (points.some((point) => !point.noScore && !/^-?\d+$/.test(point['data-score'] ?? '')))
       fault('#eval-graph: a point without a whole data-score');
-    faults.push(...graphShapeFaults('#eval-graph', evalGraph, 'data-score'));
+    if (points.some((point) => point.noScore && point['data-score'] !== ''))
+      fault('#eval-graph: a point without a score that gives one');
+    for (const point of points.filter((p) => p.noScore)) {
+      const article = moves.find((move) => move['data-ply'] === point['data-ply']);
+      if (!article || !/no score/.test(article.text))
+        fault(`#eval-graph: the point at ply ${point['data-ply']} has no score, and its move does not say so`);
+    }
+    faults.push(
+      ...graphShapeFaults('#eval-graph', { ...evalGraph, points: points.filter((point) => !point.noScore) }, 'data-score'),
+    );
   }
   const timeGraph = facts.timeGraph;
   if (!timeGraph) fault('no svg#time-graph');

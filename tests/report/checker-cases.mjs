@@ -63,6 +63,8 @@ const CASES = [
   ['an unknown kind', (page) => replace(page, 'data-kind="book"', 'data-kind="opening"'), 'data-kind "opening"'],
   ['no move before the last move', (page) => replace(page, 'data-kind="book"', 'data-kind="nomove"'), 'nomove'],
   ['a searched move missing from the graph', (page) => replace(page, '<circle class="point" data-ply="5" data-score="-8"', '<circle data-ply="5" data-score="-8"'), '#eval-graph has 1 points'],
+  ['a move without a score that does not say so', (page) => replace(page, '<circle class="point" data-ply="5" data-score="-8"', '<circle class="point no-score" data-ply="5" data-score=""'), 'its move does not say so'],
+  ['a point without a score that gives one', (page) => replace(page, '<circle class="point" data-ply="5" data-score="-8"', '<circle class="point no-score" data-ply="5" data-score="-8"'), 'a point without a score that gives one'],
   ['a score drawn upside down', (page) => replace(replace(page, 'cx="200" cy="85"', 'cx="200" cy="115"'), 'cx="400" cy="108"', 'cx="400" cy="80"'), 'drawn below'],
   ['a point outside its graph', (page) => replace(page, 'cx="400" cy="38"', 'cx="900" cy="38"'), 'outside the graph'],
   ['points out of order', (page) => replace(page, 'cx="400" cy="108"', 'cx="100" cy="108"'), 'not right of'],

@@ -46,7 +46,10 @@ values() {
 # The shares, budgets and scores as the log writes them, in its order: the
 # "Time per move" of each search, the time it had when its first level
 # started, and the chosen move's value of each search that completed a
-# level and played a move.
+# level and played a move, from the engine's side: the log writes it from
+# the opponent's unless the chosen move is the root's last ("poz" one less
+# than the root's children), and a value at the search window's bound
+# (3270000) is no score ("-").
 log_shares() { sed -n 's/^Time left -\{0,1\}[0-9]*\. Time per move \(-\{0,1\}[0-9]*\)\.$/\1/p' "$1"; }
 log_budgets() {
   awk '/^Time left / { want = 1 }
@@ -56,7 +59,10 @@ log_scores() {
   awk 'function close_turn() { if (moved && levels) print value; moved = levels = 0 }
        /Obtinem mutarea adversarului/ { close_turn() }
        /^-->S-a generat complet nivelul/ { levels = 1 }
-       /^S-a ales poz .* si valoarea/ { value = $NF }
+       /^S-a ales poz .* si valoarea/ {
+         value = ($4 == $13 - 1) ? $NF : -$NF
+         if ($NF >= 3270000 || $NF <= -3270000) value = "-"
+       }
        /^Mutarea este / { moved = 1 }
        END { close_turn() }' "$1"
 }
@@ -97,7 +103,7 @@ check_facts() {
   check "$name: the time graph's budgets" "$(log_budgets "$log")" \
     "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-budget)"
   check "$name: the score graph's scores" "$(log_scores "$log")" \
-    "$(values "$page" '<circle class="point[ a-z]*" data-ply="[0-9]*" data-score' data-score)"
+    "$(values "$page" '<circle class="point[ a-z-]*" data-ply="[0-9]*" data-score' data-score)"
   # used = budget - left at the deepest completed level, for the moves with a share
   local used
   used=$(paste -d ' ' <(echo "$expected" | awk '$3 != "-"') <(log_budgets "$log") |
@@ -152,6 +158,9 @@ report_of "$fixtures/from-fen-black.txt" --pgn "$work/two-games.pgn"
 contains "PGN of two games" "$work/page.html" "<th>FEN</th><td>r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 1</td>"
 
 report_of "$fixtures/level-5-timed-out.txt" --pgn "$fixtures/level-5-timed-out.pgn"
+# its last search: every move loses, the log's value is the window's bound
+check "every move loses: one move without a score" 1 "$(grep -c 'no score: every move loses' "$work/page.html")"
+check "every move loses: hollow, not a win" 1 "$(grep -c '<circle class="point no-score"' "$work/page.html")"
 contains "level 5 timed out" "$work/page.html" "level 5 not completed, -2 ms left (over the budget)"
 check "level 5 timed out: level 4's move" "1" \
   "$(grep -c 'data-kind="searched" data-level="4"' "$work/page.html")"
@@ -166,7 +175,7 @@ contains "cut in a search" "$work/page.html" '<p class="log-cut">The log stops d
 bytes=$(($(head -n 100 "$game" | wc -c) + 7))
 head -c "$bytes" "$game" >"$work/cut-line.txt"
 report_of "$work/cut-line.txt"
-contains "cut in a line" "$work/page.html" "in the middle of its last line (101)"
+contains "cut in a line" "$work/page.html" "The log stops in the middle of its last line (line 101): the engine"
 : >"$work/empty.txt"
 report_of "$work/empty.txt"
 contains "empty log" "$work/page.html" "The log holds no move of the engine."
@@ -225,6 +234,14 @@ check "match: Elo and margin" "$(echo "$elo_line" | sed 's/.*difference \([-+0-9
   "$(values "$index" '<section id="score"' data-elo) $(values "$index" '<section id="score"' data-margin)"
 check "match: never played cleanly: the opponent's fault" "theirs theirs" \
   "$(grep -o '<tr class="game" data-game="[68]"[^>]*>' "$index" | sed 's/.*data-fault="\([a-z]*\)".*/\1/' | tr '\n' ' ' | sed 's/ $//')"
+# the header names the opponent and the time control of summary.txt's first
+# line; the opponent has one name in every row, and a normal game no fault
+contains "match: opponent and time control" "$index" \
+  "VornkelEngine against <b>Fairy-Max 5.0b</b> (the program <code>fairymax</code>), time control <b>40/10s</b> (40 moves in 10 seconds), 10 games."
+check "match: the opponent under one name" "10" "$(grep -c 'Fairy-Max 5.0b</td>\|Fairy-Max 5.0b<br/>' "$index")"
+check "match: nobody called the opponent" 0 "$(grep -c 'the opponent<br/>\|Black: the opponent' "$index")"
+check "match: a clean game is nobody's fault" "$(grep -c 'data-fault="none"' "$index")" \
+  "$(grep -c '<td>none (a normal game)</td>' "$index")"
 for number in $(seq 1 10); do
   page=$(printf '%s/match/report/game-%03d.html' "$work" "$number")
   grep -q "href=\"$(basename "$page")\"" "$index" || fail "match: no link to $(basename "$page")"

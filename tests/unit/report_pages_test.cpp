@@ -120,6 +120,16 @@ TEST(ReportHtml, BoardFromEitherSideWithTheMoveAsAnArrow) {
   const std::string black = report::boardSvg(&start, report::Side::Black, e2, e4, "");
   EXPECT_NE(black.find("<text x=\"4\" y=\"1.5\">"), std::string::npos) << black; // e2
   EXPECT_NE(black.find("L4.00 3.50"), std::string::npos) << black;
+  // White pieces: the outline glyph (U+2654 on) over the solid one filled
+  // white; black pieces: the solid glyph (U+265A on) alone.
+  const std::string e1 = "<text x=\"5\" y=\"7.5\"";
+  EXPECT_NE(
+      whitePieces.find(e1 + " class=\"body\">\xE2\x99\x9A</text>" + e1 + ">\xE2\x99\x94</text>"),
+      std::string::npos)
+      << whitePieces;
+  EXPECT_NE(white.find("<text x=\"5\" y=\"0.5\">\xE2\x99\x9A</text>"), std::string::npos); // e8
+  EXPECT_NE(whitePieces.find(">\xE2\x99\x99\xEF\xB8\x8E</text>"), std::string::npos);      // a pawn
+  EXPECT_EQ(countOf(white.substr(white.find("<g class=\"black\">")), "class=\"body\""), 0);
   const std::string unknown = report::boardSvg(nullptr, report::Side::White, -1, -1, "");
   EXPECT_EQ(countOf(unknown, "class=\"arrow\""), 0);
   EXPECT_NE(unknown.find("position not in the log"), std::string::npos);
@@ -154,8 +164,8 @@ TEST(ReportPage, MarkupOfAGame) {
       "Engine BLACK:\nTime left 80. Time per move 20.\n");
   const report::GameLog log = report::readLog(in);
   std::ostringstream page;
-  report::writeGamePage(page,
-                        {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black, "", ""});
+  report::writeGamePage(
+      page, {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black, "", "", ""});
   const std::string html = page.str();
   EXPECT_NE(
       html.find("<section id=\"summary\" data-engine-colour=\"black\" data-result=\"*\" "
@@ -167,8 +177,10 @@ TEST(ReportPage, MarkupOfAGame) {
   EXPECT_NE(html.find("data-ply=\"4\" data-san=\"Nc6\" data-kind=\"unsearched\""),
             std::string::npos);
   EXPECT_NE(html.find("data-ply=\"8\" data-san=\"\" data-kind=\"nomove\""), std::string::npos);
-  // one score for the searched move, three shares (the book move has none)
-  EXPECT_NE(html.find("<circle class=\"point\" data-ply=\"6\" data-score=\"-40\""),
+  // one score for the searched move, from the engine's side: the log's -40
+  // is the opponent's, as the chosen move (poz 3) is not the root's last of
+  // 33; three shares (the book move has none)
+  EXPECT_NE(html.find("<circle class=\"point\" data-ply=\"6\" data-score=\"40\""),
             std::string::npos);
   EXPECT_EQ(countOf(html, "<circle class=\"point\" data-ply=\"6\" data-score"), 1);
   EXPECT_NE(html.find("data-ply=\"4\" data-share=\"25\" data-budget=\"-975\" data-used=\"\""),
@@ -179,10 +191,82 @@ TEST(ReportPage, MarkupOfAGame) {
   EXPECT_NE(html.find("<section id=\"unreadable\" data-count=\"1\">"), std::string::npos);
   EXPECT_NE(html.find("&lt;b&gt;unexpected&lt;/b&gt;"), std::string::npos);
   EXPECT_EQ(html.find("<b>unexpected"), std::string::npos);
-  EXPECT_NE(html.find("<p class=\"log-cut\">"), std::string::npos);
+  EXPECT_NE(html.find("<p class=\"log-cut\">The log stops during the search for the engine&#39;s "
+                      "move 4, before any level was completed, at line 44, its last: "),
+            std::string::npos)
+      << html;
+  // the title says what the log tells, never "*"; the search without a move
+  // says what happened in the list of moves
+  EXPECT_NE(html.find("<title>VornkelEngine as Black, result unknown (the log is cut short)"),
+            std::string::npos);
+  EXPECT_NE(html.find(">4... no move: the log stops</a>"), std::string::npos);
   EXPECT_EQ(countOf(html, "<svg class=\"board\""), 4);
   EXPECT_EQ(html.find("<script"), std::string::npos);
   EXPECT_EQ(html.find("http"), std::string::npos);
+}
+
+// The value logged with the chosen move, from the engine's side: the log's
+// own when the chosen move is the root's last child, negated otherwise; at
+// the search window's bound no score.
+TEST(ReportLog, TheChosenMovesValueFromTheEnginesSide) {
+  struct Case {
+    int chosen, roots;
+    long long logged;
+    const char* san;
+    std::optional<long long> score;
+    bool lost, opponents;
+  };
+  const long long BOUND = report::SEARCH_BOUND;
+  const Case cases[] = {
+      {5, 39, -6, "Bd2", 6, false, true},               // not the last: the opponent's side
+      {28, 29, -199, "O-O", -199, false, false},        // the last child: the root's own
+      {0, 1, -1042, "Kg8", -1042, false, false},        // the only move
+      {0, 20, BOUND, "a4", std::nullopt, true, true},   // no move raised: every one loses
+      {0, 1, BOUND, "Kh8", std::nullopt, true, true},   // the only move loses too
+      {3, 9, -BOUND, "Qg7", std::nullopt, false, true}, // a mate for the engine
+      {0, 1, BOUND, "Qh7#", std::nullopt, false, true}, // it mates at once
+  };
+  for (const Case& c : cases) {
+    report::EngineMove move;
+    move.chosenIndex = c.chosen, move.rootMoves = c.roots, move.score = c.logged, move.san = c.san;
+    const report::ChosenValue value = report::chosenValue(move);
+    EXPECT_EQ(value.score, c.score) << c.san;
+    EXPECT_EQ(value.lost, c.lost) << c.san;
+    EXPECT_EQ(value.opponentsSide, c.opponents) << c.san;
+  }
+  EXPECT_FALSE(report::chosenValue(report::EngineMove()).score); // nothing logged
+}
+
+// A graph of one point has its move's tick under the point; one without a
+// point is a sentence, no axes.
+TEST(ReportHtml, GraphsOfOneAndOfNoPoint) {
+  const std::string one = report::evalGraphSvg({{2, 35, false, "1... e5"}});
+  const std::string point = "cx=\"382\""; // the middle of the drawing area
+  EXPECT_NE(one.find(point), std::string::npos) << one;
+  EXPECT_NE(one.find("<path class=\"tick\" d=\"M382 200V204\"/><text x=\"382\" y=\"216\" "
+                     "text-anchor=\"middle\">1</text>"),
+            std::string::npos)
+      << one;
+  const std::string time = report::timeGraphSvg({{7, 120, 60, 30, "4. d4"}});
+  EXPECT_NE(time.find("d=\"M382 200V204\"/><text x=\"382\" y=\"216\" text-anchor=\"middle\">4<"),
+            std::string::npos)
+      << time;
+  for (const std::string& none : {report::evalGraphSvg({}), report::timeGraphSvg({})}) {
+    EXPECT_EQ(countOf(none, "class=\"axis\""), 0) << none;
+    EXPECT_NE(none.find("there is no"), std::string::npos) << none;
+  }
+  // a move without a score: hollow on the move axis, out of the line
+  const std::string bound = report::evalGraphSvg(
+      {{1, 20, false, "1. e4"}, {3, 0, true, "2. a4"}, {5, 40, false, "3. d4"}});
+  EXPECT_NE(bound.find("<circle class=\"point no-score\" data-ply=\"3\" data-score=\"\" "
+                       "cx=\"382\" cy=\"200\""),
+            std::string::npos)
+      << bound;
+  const std::size_t line = bound.find("<path class=\"line\" d=\"");
+  ASSERT_NE(line, std::string::npos);
+  const std::string path = bound.substr(line, bound.find("\"/>", line) - line);
+  EXPECT_EQ(countOf(path, "M"), 2) << path; // two pieces, each of one point
+  EXPECT_EQ(countOf(path, "L"), 0) << path;
 }
 
 TEST(ReportPage, ThePgnGivesResultEndingAndPlies) {
@@ -199,6 +283,55 @@ TEST(ReportPage, ThePgnGivesResultEndingAndPlies) {
   EXPECT_EQ(facts.ending, "Black resigns... no");
   EXPECT_EQ(facts.plies, std::vector<int>{5});
   EXPECT_EQ(facts.engineSide, report::Side::White);
+}
+
+// xboard saves a game from an opening suite with the FEN's move number
+// made 1: the log's own setboard keeps it, and numbers the page.
+TEST(ReportPage, TheLogsFenNumbersTheMovesOverThePgns) {
+  const std::string fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq - 1 ";
+  std::istringstream in("VornkelEngine is playing WHITE\nPozitie noua (setboard):" + fen +
+                        "5\nr1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq -\n"
+                        "Move: C2-C3\nList:C2-C3 \n\nPoz:10-18\nPiesa:0\nSAN:c3\n"
+                        "Obtinem mutarea adversarului...\n");
+  const report::GameLog log = report::readLog(in);
+  const auto games = pgnOf("[Result \"0-1\"]\n[FEN \"" + fen + "1\"]\n\n1. c3 a6 0-1\n");
+  ASSERT_EQ(games.size(), 1u);
+  const report::GameFacts facts = report::gameFacts(log, &games[0], std::nullopt);
+  EXPECT_EQ(facts.plies, std::vector<int>{9}); // white's move 5
+  EXPECT_NE(facts.numbering.find("set up from (move 5); the PGN's FEN says move 1"),
+            std::string::npos)
+      << facts.numbering;
+  // without a number in the log, the PGN's stand, and the page says so
+  const auto unnumbered = pgnOf("[FEN \"" + fen + "1\"]\n\n1. c3 *\n");
+  std::istringstream plain("VornkelEngine is playing WHITE\n"
+                           "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/3P1N2/PPP2PPP/RNBQK2R w KQkq -\n"
+                           "Move: C2-C3\nList:C2-C3 \n\nPoz:10-18\nPiesa:0\nSAN:c3\n"
+                           "Obtinem mutarea adversarului...\n");
+  const report::GameLog plainLog = report::readLog(plain);
+  const report::GameFacts pgnNumbered = report::gameFacts(plainLog, &unnumbered[0], std::nullopt);
+  EXPECT_EQ(pgnNumbered.plies, std::vector<int>{1});
+  EXPECT_NE(pgnNumbered.numbering.find("numbered from the PGN's FEN"), std::string::npos);
+}
+
+// A match's game without a PGN: its page takes the result the match took.
+TEST(ReportPage, TheMatchsResultWithoutAPgn) {
+  std::istringstream in("VornkelEngine is playing BLACK\n"
+                        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq -\n"
+                        "Move: E7-E5\nList:E7-E5 \n\nPoz:48-4\nPiesa:0\nSAN:e5\n"
+                        "Obtinem mutarea adversarului...\n");
+  const report::GameLog log = report::readLog(in);
+  for (const std::string known : {"0-1", ""}) {
+    std::ostringstream page;
+    report::writeGamePage(page, {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black,
+                                 "index.html", "Game 6", known});
+    const std::string html = page.str();
+    const std::string result = known.empty() ? "*" : known;
+    EXPECT_NE(html.find("data-result=\"" + result + "\""), std::string::npos) << known;
+    EXPECT_NE(html.find(known.empty() ? "<title>Game 6: VornkelEngine as Black, result unknown<"
+                                      : "<title>Game 6: VornkelEngine as Black, 0-1<"),
+              std::string::npos)
+        << html;
+  }
 }
 
 } // namespace

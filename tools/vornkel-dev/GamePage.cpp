@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <sstream>
 
 #include "report/Html.h"
 
@@ -18,7 +19,7 @@ code,.quote{font-family:monospace;background:#f4f4f4;padding:0 .2em;word-break:b
 .graph text{font-size:11px;fill:#333}.graph .title{font-size:12px}
 .graph .axis,.graph .tick{stroke:#444;fill:none}.graph .zero{stroke:#aaa;stroke-dasharray:4 3;fill:none}
 .graph .line{stroke:#1565c0;fill:none;stroke-width:1.5}.graph .point{fill:#1565c0}
-.graph .clipped{fill:#c62828}.graph .empty{fill:#888}
+.graph .clipped{fill:#c62828}.graph .empty{fill:#888}.graph .no-score{fill:#fff;stroke:#888;stroke-width:1.5}
 #time-graph .share-line{stroke:#2e7d32;fill:none}#time-graph .point,#time-graph .point-key{fill:#2e7d32}
 #time-graph .budget-line{stroke:#ef6c00;fill:none;stroke-dasharray:3 2}#time-graph .budget{fill:#ef6c00}
 #time-graph .used{fill:#90caf9}
@@ -27,7 +28,7 @@ code,.quote{font-family:monospace;background:#f4f4f4;padding:0 .2em;word-break:b
 .board{width:240px;height:240px;flex:none}
 .board .light{fill:#f0d9b5}.board .dark{fill:#b58863}
 .board text{font-size:.86px;text-anchor:middle;dominant-baseline:central;font-family:"DejaVu Sans",sans-serif}
-.board .white{fill:#fff;stroke:#000;stroke-width:.03}.board .black{fill:#000}
+.board .white text{fill:#000}.board .white .body{fill:#fff;stroke:#fff;stroke-width:.07;stroke-linejoin:round}.board .black{fill:#000}
 .board .coordinates text{font-size:.32px;fill:#555;stroke:none}
 .board .unknown{font-size:.45px;fill:#555}
 .board .arrow{fill:#1565c0;fill-opacity:.75;stroke:#0d47a1;stroke-width:.02}
@@ -36,8 +37,10 @@ dl.facts dt{font-weight:bold}dl.facts dd{margin:0}
 .kind{font-size:.8em;padding:.05em .4em;border-radius:.3em;background:#eee;margin-left:.4em}
 .kind-book{background:#e8f5e9}.kind-searched{background:#e3f2fd}.kind-unsearched{background:#fff3e0}.kind-nomove{background:#ffebee}
 ol.levels{margin:0;padding-left:1.2em}
+.no-move{font-style:italic}
 .move-list{line-height:1.9}.move-list a{text-decoration:none;color:#222;padding:0 .25em;border-radius:.3em;white-space:nowrap}
 #unreadable li{margin:.2em 0}
+#games td.link{white-space:nowrap}
 )";
 
 namespace {
@@ -77,6 +80,37 @@ int firstPlyOfFen(const std::string& fen) {
   PgnGame setUp;
   setUp.tags.push_back({"FEN", fen});
   return setUp.firstPly();
+}
+
+// Whether a FEN gives its move number (its sixth field).
+bool hasMoveNumber(const std::string& fen) {
+  std::istringstream fields(fen);
+  int count = 0;
+  for (std::string field; fields >> field;) ++count;
+  return count >= 6;
+}
+
+// The plies the page numbers from, less the PGN's: xboard saves a position
+// from an opening suite as move 1 whatever its FEN said, while the log's
+// first position (setboard) keeps the number. 0 when the PGN's stand.
+int numberingShift(const GameLog& log, const PgnGame& pgn, std::string& told) {
+  const std::string fen = pgn.tag("FEN");
+  if (fen.empty()) return 0;
+  const int pgnFirst = pgn.firstPly();
+  const std::string pgnMove = moveNumberOf(pgnFirst);
+  if (!log.setboardFen || !hasMoveNumber(*log.setboardFen)) {
+    told = "The moves are numbered from the PGN's FEN (" + pgnMove.substr(0, pgnMove.find('.')) +
+           " is its first move); the log's first position gives no move number, and xboard may "
+           "save a position from an opening suite as move 1.";
+    return 0;
+  }
+  const int logFirst = firstPlyOfFen(*log.setboardFen);
+  if (logFirst == pgnFirst) return 0;
+  const std::string logMove = moveNumberOf(logFirst);
+  told = "The moves are numbered from the position the log was set up from (move " +
+         logMove.substr(0, logMove.find('.')) + "); the PGN's FEN says move " +
+         pgnMove.substr(0, pgnMove.find('.')) + ", as xboard renumbers a position it was given.";
+  return logFirst - pgnFirst;
 }
 
 // How many of the log's moves are the PGN's, the engine's first at ply
@@ -213,6 +247,10 @@ GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> 
     facts.ending = told.empty() ? "the PGN does not say how" : told;
   }
   facts.plies = enginePlies(log, pgn, facts.engineSide);
+  if (pgn != nullptr) {
+    const int shift = numberingShift(log, *pgn, facts.numbering);
+    for (int& ply : facts.plies) ply += shift;
+  }
   return facts;
 }
 
@@ -241,6 +279,21 @@ public:
 private:
   std::string out;
 };
+
+// What the engine did instead of a move, in a few words.
+std::string noMoveShort(const EngineMove& move) {
+  switch (move.noMove) {
+  case NoMoveReason::Checkmated:
+    return "resigned (checkmated)";
+  case NoMoveReason::Stalemated:
+    return "no move: stalemate, draw claimed";
+  case NoMoveReason::LogStops:
+    return "no move: the log stops";
+  case NoMoveReason::None:
+    break;
+  }
+  return "no move";
+}
 
 std::string howChosen(const EngineMove& move) {
   switch (move.kind) {
@@ -287,6 +340,26 @@ std::string timeHtml(const EngineMove& move) {
   return share;
 }
 
+// The chosen move's value as the page takes it from the log's, and why.
+std::string scoreHtml(const EngineMove& move) {
+  const ChosenValue value = chosenValue(move);
+  const std::string logged = text(*move.score);
+  if (!value.score)
+    return value.lost
+               ? "no score: every move loses. The search saw VornkelEngine mated whatever it "
+                 "plays; the log's " +
+                     logged + " is the search window's bound, reached by the opponent's reply"
+               : "no score: the log's " + logged +
+                     " is the search window's bound; the search saw a mate for VornkelEngine";
+  std::string html = "<b>" + text(*value.score) +
+                     "</b>, the chosen move's value from "
+                     "VornkelEngine's side";
+  if (value.opponentsSide)
+    html += " (the log writes " + logged +
+            ": from the opponent's side, as it does when the chosen move is not the root's last)";
+  return html;
+}
+
 void addSearchFacts(MoveFacts& facts, const EngineMove& move) {
   if (move.clockCs) {
     std::string clock = seconds(*move.clockCs) + " on the engine's clock";
@@ -298,8 +371,7 @@ void addSearchFacts(MoveFacts& facts, const EngineMove& move) {
   if (move.timeExceeded) facts.add("Time", "the search ran out of its time");
   if (move.memoryFull) facts.add("Memory", "the search tree filled its memory; the search stopped");
   if (move.rootMoves) facts.add("Root moves", text(*move.rootMoves));
-  if (move.score)
-    facts.add("Score", text(*move.score) + " (the chosen move's value, engine's side)");
+  if (move.score) facts.add("Score", scoreHtml(move));
   if (move.enPassantOnly)
     facts.add("Note", "the en passant capture was the only legal move; it was played");
 }
@@ -317,7 +389,7 @@ std::string eventsHtml(const std::vector<std::string>& events) {
 }
 
 void writeMove(std::ostream& out, const EngineMove& move, int ply, Side side) {
-  const std::string label = moveNumberOf(ply) + (move.san.empty() ? "(no move)" : move.san);
+  const std::string label = moveNumberOf(ply) + (move.san.empty() ? noMoveShort(move) : move.san);
   const LevelResult* deepest = move.deepestCompleted();
   out << "<article class=\"engine-move\" id=\"move-" << move.number << "\""
       << attribute("data-ply", text(ply)) << attribute("data-san", move.san)
@@ -325,8 +397,9 @@ void writeMove(std::ostream& out, const EngineMove& move, int ply, Side side) {
       << attribute("data-level", text(deepest != nullptr ? deepest->level : 0))
       << attribute("data-share", move.shareMs ? text(*move.shareMs) : "")
       << attribute("data-left", deepest != nullptr ? text(deepest->leftMs) : "")
-      << attribute("data-score",
-                   move.kind == MoveKind::Searched && move.score ? text(*move.score) : "")
+      << attribute("data-score", move.kind == MoveKind::Searched && chosenValue(move).score
+                                     ? text(*chosenValue(move).score)
+                                     : "")
       << ">";
   out << "<h3>" << escapeHtml(label) << "<span class=\"kind kind-" << kindName(move.kind) << "\">"
       << kindName(move.kind) << "</span></h3><div class=\"move-body\">";
@@ -366,6 +439,7 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
       << escapeHtml(facts.result) << "</b>, " << escapeHtml(facts.ending) << ".</p>\n";
   if (!facts.logEnding.empty())
     out << "<p>The log's own end: " << escapeHtml(facts.logEnding) << ".</p>\n";
+  if (!facts.numbering.empty()) out << "<p>" << escapeHtml(facts.numbering) << "</p>\n";
   if (page.pgn == nullptr && !startsFromTheStart(log, facts.engineSide))
     out << "<p>The log's first position is not the game's start (a position set up before the "
            "log was opened): the move numbers count from the log's first move.</p>\n";
@@ -390,8 +464,10 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
   }
   out << "</section>\n";
   if (log.cut)
-    out << "<p class=\"log-cut\">The log stops " << escapeHtml(log.cutWhere) << " (line "
-        << log.cutLine << " is its last): the engine was stopped there, or its log was cut.</p>\n";
+    out << "<p class=\"log-cut\">The log stops " << escapeHtml(log.cutWhere)
+        << (log.cutInLine ? " (line " : ", at line ") << log.cutLine
+        << (log.cutInLine ? ")" : ", its last")
+        << ": the engine was stopped there, or its log was cut.</p>\n";
 }
 
 // The engine's moves in a line, each a link to its facts below.
@@ -401,7 +477,9 @@ void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts
   for (std::size_t k = 0; k < log.moves.size(); ++k) {
     const EngineMove& move = log.moves[k];
     out << " <a class=\"kind-" << kindName(move.kind) << "\" href=\"#move-" << move.number << "\">"
-        << escapeHtml(moveNumberOf(facts.plies[k]) + (move.san.empty() ? "-" : move.san)) << "</a>";
+        << escapeHtml(moveNumberOf(facts.plies[k]) +
+                      (move.san.empty() ? noMoveShort(move) : move.san))
+        << "</a>";
   }
   out << "</nav>\n";
 }
@@ -412,15 +490,20 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) 
   for (std::size_t k = 0; k < log.moves.size(); ++k) {
     const EngineMove& move = log.moves[k];
     const std::string label = moveNumberOf(facts.plies[k]) + move.san;
-    if (move.kind == MoveKind::Searched && move.score)
-      scores.push_back({facts.plies[k], *move.score, label});
+    if (move.kind == MoveKind::Searched && move.score) {
+      const ChosenValue value = chosenValue(move);
+      scores.push_back({facts.plies[k], value.score.value_or(0), !value.score, label});
+    }
     if (move.shareMs)
       times.push_back({facts.plies[k], *move.shareMs, move.budgetMs, move.usedMs(), label});
   }
   out << "<section id=\"graphs\"><h2>Score of the chosen move</h2>\n"
-      << "<p>The value the log gives the move the search chose, from VornkelEngine's side, for "
-         "each searched "
-         "move; beyond &#177;2000 a point is drawn at the edge, in red.</p>\n"
+      << "<p>For each searched move, the value of the move the search chose, from VornkelEngine's "
+         "side (the log writes it from the opponent's side unless the chosen move is the root's "
+         "last; it is turned here). Beyond &#177;2000 a point is drawn at the edge, in red; a "
+         "hollow point on the move axis is a move without a score: the log's value is the search "
+         "window's bound (&#177;"
+      << SEARCH_BOUND << "), as when every move loses.</p>\n"
       << evalGraphSvg(scores) << "\n<h2>Time per move</h2>\n"
       << "<p>For each move the engine searched: its share of the clock, the budget the search was "
          "given, and the time used (the budget less the time left when the deepest level was "
@@ -446,13 +529,27 @@ void writeUnreadable(std::ostream& out, const GameLog& log) {
   out << "</ol></section>\n";
 }
 
+// The result for the title: never "*", but what the log tells instead.
+std::string resultInTitle(const GameLog& log, const GameFacts& facts) {
+  if (facts.result != "*") return facts.result;
+  if (log.missingKeyFiles) return "result unknown (its key files are missing)";
+  if (log.cut) return "result unknown (the log is cut short)";
+  return "result unknown";
+}
+
 } // namespace
 
 void writeGamePage(std::ostream& out, const GamePage& page) {
   const GameLog& log = *page.log;
-  const GameFacts facts = gameFacts(log, page.pgn, page.sideHint);
+  GameFacts facts = gameFacts(log, page.pgn, page.sideHint);
+  if (page.pgn == nullptr && !page.knownResult.empty() && page.knownResult != facts.result) {
+    facts.result = page.knownResult;
+    facts.logEnding = facts.ending;
+    facts.ending = "the result the match took for the game (not in its PGN)";
+  }
   const std::string title = (page.gameTitle.empty() ? "" : page.gameTitle + ": ") +
-                            "VornkelEngine as " + sideName(facts.engineSide) + ", " + facts.result;
+                            "VornkelEngine as " + sideName(facts.engineSide) + ", " +
+                            resultInTitle(log, facts);
   out << pageStart(title);
   if (!page.indexLink.empty())
     out << "<p><a href=\"" << escapeHtml(page.indexLink) << "\">the match</a></p>\n";

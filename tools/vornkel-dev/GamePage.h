@@ -21,6 +21,7 @@ struct GameFacts {
   std::string ending;       // how the game ended, in plain English
   std::string logEnding;    // how the log tells the end, when a PGN gave the result
   std::vector<int> plies;   // the ply of each engine move, in the log's order
+  std::string numbering;    // how the moves are numbered, when a FEN decides it
 };
 
 GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> sideHint);
@@ -37,6 +38,7 @@ struct GamePage {
   std::optional<Side> sideHint; // the side the log's name or the match gives
   std::string indexLink;        // the match index, "" outside a match
   std::string gameTitle;        // "Game 3", "" outside a match
+  std::string knownResult;      // the result the match took, when there is no PGN
 };
 
 void writeGamePage(std::ostream& out, const GamePage& page);

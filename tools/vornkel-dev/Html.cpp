@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace report {
 
@@ -64,23 +65,25 @@ std::string darkSquares() {
   return path;
 }
 
-const char* glyphOf(char piece) {
-  // The solid glyphs for both sides, filled by side; the pawn with the
-  // text-style selector, so that no font draws it as an emoji.
-  switch (std::tolower(static_cast<unsigned char>(piece))) {
-  case 'k':
-    return "\xE2\x99\x9A";
-  case 'q':
-    return "\xE2\x99\x9B";
-  case 'r':
-    return "\xE2\x99\x9C";
-  case 'b':
-    return "\xE2\x99\x9D";
-  case 'n':
-    return "\xE2\x99\x9E";
-  default:
-    return "\xE2\x99\x9F\xEF\xB8\x8E";
-  }
+// The chess glyphs from U+2654 (white king) on: the white set is drawn as
+// outlines, the black set solid. Both pawns carry the text-style selector,
+// so that no font draws them as an emoji.
+std::string glyphOf(char piece, bool whiteSet) {
+  static const char* const ORDER = "kqrbnp";
+  const char* found = std::strchr(ORDER, std::tolower(static_cast<unsigned char>(piece)));
+  const int index = found != nullptr ? static_cast<int>(found - ORDER) : 5;
+  std::string glyph = "\xE2\x99";
+  glyph += static_cast<char>((whiteSet ? 0x94 : 0x9A) + index);
+  return index == 5 ? glyph + "\xEF\xB8\x8E" : glyph;
+}
+
+// A white piece is the solid glyph filled white under the outline glyph
+// drawn black: it reads white on either square, with its details in black.
+// A black piece is the solid glyph filled black.
+std::string pieceText(const std::string& at, char piece, bool white) {
+  const std::string outline = "<text " + at + ">" + glyphOf(piece, white) + "</text>";
+  if (!white) return outline;
+  return "<text " + at + " class=\"body\">" + glyphOf(piece, false) + "</text>" + outline;
 }
 
 std::string pieces(const Placement& placement, Side bottom, bool white) {
@@ -90,8 +93,7 @@ std::string pieces(const Placement& placement, Side bottom, bool white) {
     if (piece == ' ' || (std::isupper(static_cast<unsigned char>(piece)) != 0) != white) continue;
     double x = 0, y = 0;
     corner(square, bottom, x, y);
-    out += "<text x=\"" + number(x + 0.5) + "\" y=\"" + number(y + 0.5) + "\">" + glyphOf(piece) +
-           "</text>";
+    out += pieceText("x=\"" + number(x + 0.5) + "\" y=\"" + number(y + 0.5) + "\"", piece, white);
   }
   return out.empty()
              ? out
@@ -138,16 +140,16 @@ std::string coordinates(Side bottom) {
   return out + "</g>";
 }
 
-// A graph's drawing area and the scales of its two axes.
+// A graph's drawing area and the scales of its two axes; the ticks of the
+// moves stand at the plies of the side whose moves the points are.
 struct Frame {
   double left = 64, right = 700, top = 16, bottom = 200;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
+  int tickParity = 1; // 1: at white's plies (odd), 0: at black's
   double x(double value) const { return left + (right - left) * (value - xMin) / (xMax - xMin); }
   double y(double value) const { return bottom - (bottom - top) * (value - yMin) / (yMax - yMin); }
+  int plyOfMove(int move) const { return 2 * move - tickParity; }
 };
-
-// Ply 2n - 1 is white's move n: the tick of move n stands at white's ply.
-int plyOfMove(int move) { return 2 * move - 1; }
 
 constexpr int GRAPH_WIDTH = 720, GRAPH_HEIGHT = 250;
 
@@ -183,13 +185,12 @@ std::string axes(const Frame& f, const std::string& xTitle, const std::string& y
   if (f.yMin < 0 && f.yMax > 0)
     out += "<path class=\"zero\" d=\"M" + number(f.left) + " " + number(f.y(0)) + "H" +
            number(f.right) + "\"/>";
-  // Ticks at whole moves: ply 2n - 1 is white's move n.
+  // Ticks at whole moves, each at its move's ply of the points' side.
   const double moves = (f.xMax - f.xMin) / 2;
   const int moveStep = std::max(1, static_cast<int>(niceStep(moves, 10)));
-  const int firstMove = std::max(1, static_cast<int>(std::ceil((f.xMin + 1) / 2)));
-  for (int move = firstMove; plyOfMove(move) <= f.xMax; move += moveStep) {
-    if (plyOfMove(move) < f.xMin) continue;
-    const double x = f.x(plyOfMove(move));
+  const int firstMove = std::max(1, static_cast<int>(std::ceil((f.xMin + f.tickParity) / 2)));
+  for (int move = firstMove; f.plyOfMove(move) <= f.xMax; move += moveStep) {
+    const double x = f.x(f.plyOfMove(move));
     out += "<path class=\"tick\" d=\"M" + number(x) + " " + number(f.bottom) + "V" +
            number(f.bottom + 4) + "\"/>";
     out += textAt(x, f.bottom + 16, std::to_string(move), "middle");
@@ -200,19 +201,24 @@ std::string axes(const Frame& f, const std::string& xTitle, const std::string& y
   return out + "</g>";
 }
 
-std::string svgStart(const char* id, const char* label) {
+std::string svgStart(const char* id, const char* label, int height = GRAPH_HEIGHT) {
   return std::string("<svg id=\"") + id + "\" class=\"graph\" viewBox=\"0 0 " +
-         std::to_string(GRAPH_WIDTH) + " " + std::to_string(GRAPH_HEIGHT) +
+         std::to_string(GRAPH_WIDTH) + " " + std::to_string(height) +
          "\" role=\"img\" aria-label=\"" + label + "\">";
 }
 
+// The plies from the first point's to the last's, a ply beyond each, the
+// ticks at the plies of the first point's side.
 void plyRange(Frame& f, int first, int last) {
   f.xMin = first - 1;
-  f.xMax = std::max(last + 1, first + 1);
+  f.xMax = std::max(last, first) + 1;
+  f.tickParity = first % 2 == 1 ? 1 : 0;
 }
 
-std::string emptyNote(const Frame& f, const char* text) {
-  return textAt((f.left + f.right) / 2, f.top + 24, text, "middle", " class=\"empty\"");
+// A graph without a point: the sentence alone.
+std::string emptyGraph(const char* id, const char* label, const char* sentence) {
+  return svgStart(id, label, 30) +
+         textAt(GRAPH_WIDTH / 2.0, 20, sentence, "middle", " class=\"empty\"") + "</svg>";
 }
 
 } // namespace
@@ -283,17 +289,14 @@ std::string boardSvg(const Placement* placement, Side bottom, int from, int to,
 
 std::string evalGraphSvg(const std::vector<EvalPoint>& points) {
   constexpr long long SHOWN_LIMIT = 2000; // scores beyond are drawn at the edge
+  const char* const label = "score of the chosen move per searched move";
+  if (points.empty())
+    return emptyGraph("eval-graph", label, "No move was searched: there is no score to draw.");
   Frame f;
-  std::string out = svgStart("eval-graph", "score of the chosen move per searched move");
-  if (points.empty()) {
-    plyRange(f, 1, 2);
-    f.yMin = -100, f.yMax = 100;
-    return out + axes(f, "move", "score (engine's side)") +
-           emptyNote(f, "no searched move: no score") + "</svg>";
-  }
+  std::string out = svgStart("eval-graph", label);
   long long largest = 100;
   for (const EvalPoint& p : points)
-    largest = std::max(largest, std::min(SHOWN_LIMIT, std::llabs(p.score)));
+    if (!p.noScore) largest = std::max(largest, std::min(SHOWN_LIMIT, std::llabs(p.score)));
   const double step = niceStep(2.0 * static_cast<double>(largest), 4);
   f.yMax = std::ceil(static_cast<double>(largest) / step) * step;
   f.yMin = -f.yMax;
@@ -301,22 +304,38 @@ std::string evalGraphSvg(const std::vector<EvalPoint>& points) {
   out += axes(f, "move", "score (engine's side)");
   std::string line;
   std::string circles;
+  bool broken = true; // the line stops at a move without a score
   for (const EvalPoint& p : points) {
+    const std::string x = number(f.x(p.ply));
+    if (p.noScore) {
+      // On the move axis, hollow: no value to stand for.
+      circles += "<circle class=\"point no-score\" data-ply=\"" + std::to_string(p.ply) +
+                 "\" data-score=\"\" cx=\"" + x + "\" cy=\"" + number(f.bottom) +
+                 "\" r=\"3.5\"><title>" + escapeHtml(p.label) + ": no score</title></circle>";
+      broken = true;
+      continue;
+    }
     const bool clipped = std::llabs(p.score) > static_cast<long long>(f.yMax);
     const double shown = std::max(f.yMin, std::min(f.yMax, static_cast<double>(p.score)));
-    const std::string x = number(f.x(p.ply)), y = number(f.y(shown));
-    line += (line.empty() ? "M" : "L") + x + " " + y;
+    const std::string y = number(f.y(shown));
+    line += (broken ? "M" : "L") + x + " " + y;
+    broken = false;
     circles += std::string("<circle class=\"point") + (clipped ? " clipped" : "") +
                "\" data-ply=\"" + std::to_string(p.ply) + "\" data-score=\"" +
                std::to_string(p.score) + "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"3\"><title>" +
                escapeHtml(p.label) + ": " + std::to_string(p.score) + "</title></circle>";
   }
-  return out + "<path class=\"line\" d=\"" + line + "\"/>" + circles + "</svg>";
+  if (!line.empty()) out += "<path class=\"line\" d=\"" + line + "\"/>";
+  return out + circles + "</svg>";
 }
 
 std::string timeGraphSvg(const std::vector<TimePoint>& points) {
+  const char* const label = "share, budget and time used per engine move";
+  if (points.empty())
+    return emptyGraph("time-graph", label,
+                      "No move was searched with a share of the clock: there is no time to draw.");
   Frame f;
-  std::string out = svgStart("time-graph", "share, budget and time used per engine move");
+  std::string out = svgStart("time-graph", label);
   long long low = 0, high = 100;
   for (const TimePoint& p : points) {
     for (long long v : {p.shareMs, p.budgetMs.value_or(0), p.usedMs.value_or(0)}) {
@@ -327,11 +346,6 @@ std::string timeGraphSvg(const std::vector<TimePoint>& points) {
   const double step = niceStep(static_cast<double>(high - low), 5);
   f.yMin = std::floor(static_cast<double>(low) / step) * step;
   f.yMax = std::ceil(static_cast<double>(high) / step) * step;
-  if (points.empty()) {
-    plyRange(f, 1, 2);
-    return out + axes(f, "move", "ms") + emptyNote(f, "no searched move: no share of the clock") +
-           "</svg>";
-  }
   plyRange(f, points.front().ply, points.back().ply);
   out += axes(f, "move", "ms");
   const double barWidth =

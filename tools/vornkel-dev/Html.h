@@ -26,7 +26,8 @@ std::string boardSvg(const Placement* placement, Side bottom, int from, int to,
 struct EvalPoint {
   int ply = 0;
   long long score = 0;
-  std::string label; // "12. Nf3"
+  bool noScore = false; // the log's value is the search window's bound
+  std::string label;    // "12. Nf3"
 };
 
 struct TimePoint {
@@ -36,6 +37,7 @@ struct TimePoint {
   std::string label;
 };
 
+// Without a point, each graph is one sentence saying so.
 std::string evalGraphSvg(const std::vector<EvalPoint>& points);
 std::string timeGraphSvg(const std::vector<TimePoint>& points);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <istream>
 
 namespace report {
@@ -724,7 +725,10 @@ GameLog Reader::finish() {
   if (dump != DumpOf::Nothing)
     noteCut("in the middle of the board drawn at line " + std::to_string(dumpLine) + ", after " +
             std::to_string(dumpRows) + " of its 8 rows");
-  if (lastLineCut) noteCut("in the middle of its last line (" + std::to_string(line) + ")");
+  if (lastLineCut) {
+    noteCut("in the middle of its last line");
+    log.cutInLine = log.cutWhere == "in the middle of its last line";
+  }
   if (turn.heading && !turn.moved && turn.move.noMove == NoMoveReason::None) {
     const LevelResult* deepest = turn.move.deepestCompleted();
     std::string where = "during the search for " + nth;
@@ -774,6 +778,27 @@ bool readLine(std::streambuf& in, std::string& line, bool& ended) {
 }
 
 } // namespace
+
+ChosenValue chosenValue(const EngineMove& move) {
+  ChosenValue value;
+  if (!move.score) return value;
+  const long long logged = *move.score;
+  const bool rootsLast =
+      move.chosenIndex && move.rootMoves && *move.chosenIndex == *move.rootMoves - 1;
+  const bool atBound = std::llabs(logged) >= SEARCH_BOUND;
+  // At the bound with the first move chosen, no root move was raised above
+  // the floor: the value is the opponent's, even when that move is the only one.
+  const bool noneRaised = atBound && logged > 0 && move.chosenIndex == 0;
+  value.opponentsSide = noneRaised || !rootsLast;
+  const long long engines = value.opponentsSide ? -logged : logged;
+  if (!atBound) {
+    value.score = engines;
+    return value;
+  }
+  const bool mates = !move.san.empty() && move.san.back() == '#';
+  value.lost = engines < 0 && !mates;
+  return value;
+}
 
 GameLog readLog(std::istream& in) {
   Reader reader;

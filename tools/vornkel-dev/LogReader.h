@@ -85,7 +85,7 @@ struct EngineMove {
   bool timeExceeded = false; // "the allotted time is exceeded" line
   bool memoryFull = false;
   std::optional<int> rootMoves, chosenIndex;
-  std::optional<long long> score; // the chosen move's value, engine's side
+  std::optional<long long> score; // the value logged with the chosen move (see chosenValue)
   NoMoveReason noMove = NoMoveReason::None;
   bool enPassantOnly = false; // played the en passant capture the tree lacks
 
@@ -125,6 +125,7 @@ struct GameLog {
   bool cut = false;     // the log stops in the middle of a move, a board or a line
   std::string cutWhere; // where it stops, in plain English
   int cutLine = 0;
+  bool cutInLine = false; // it stops in the middle of its last line
   bool missingKeyFiles = false;
   int lineCount = 0;
   long long byteCount = 0;
@@ -142,5 +143,26 @@ constexpr std::size_t MAX_EVENTS_PER_MOVE = 20;
 constexpr std::size_t MAX_CANDIDATES_LENGTH = 400;
 
 GameLog readLog(std::istream& in);
+
+// The search's window runs from -SEARCH_BOUND to SEARCH_BOUND (the bound
+// constant of src/search): a value there is the window's limit, no score.
+constexpr long long SEARCH_BOUND = 3270000;
+
+// What the value logged with the chosen move ("si valoarea V") tells. The
+// search logs the last value that raised a node's lower bound in its last
+// level. When the chosen move is the root's last child, that is the root's
+// own raise: the chosen move's value, from the engine's side. Otherwise it
+// is the cut-off at the opponent's node under the root's last child, which
+// the fail-hard window makes exactly the chosen move's value negated: from
+// the opponent's side. When no root move got above the window's floor
+// (every move loses to a mate), nothing at the root was raised and the
+// value is the bound the opponent's reply reached.
+struct ChosenValue {
+  std::optional<long long> score; // from the engine's side; none at the bound
+  bool lost = false;              // at the bound: every move loses (else the engine mates)
+  bool opponentsSide = false;     // the log writes it from the opponent's side
+};
+
+ChosenValue chosenValue(const EngineMove& move);
 
 } // namespace report

@@ -164,7 +164,7 @@ std::string faultOf(const std::string& verdict) {
   if (verdict.rfind("ours", 0) == 0) return "VornkelEngine's";
   if (verdict.rfind("theirs", 0) == 0) return "the opponent's";
   if (verdict.rfind("unclear", 0) == 0) return "unclear";
-  return "nobody's";
+  return "none (a normal game)";
 }
 
 // The verdict's first word: good (nobody's fault), ours, theirs, unclear.
@@ -242,17 +242,71 @@ std::string endingOf(const Game& game) {
   return game.verdict.substr(colon + 2);
 }
 
-// "White: NAME<br/>Black: NAME", the names from the PGN, else who is who.
-std::string coloursOf(const Game& game) {
+// "White: NAME<br/>Black: NAME", the opponent under the one name the
+// index gives it.
+std::string coloursOf(const Game& game, const std::string& opponent) {
   const bool engineWhite = game.facts.engineSide == Side::White;
-  auto name = [&](const char* tag, bool engine) {
-    const std::string named = game.pgn != nullptr ? game.pgn->tag(tag) : "";
-    return escapeHtml(!named.empty() ? named : engine ? "VornkelEngine" : "the opponent");
-  };
-  return "White: " + name("White", engineWhite) + "<br/>Black: " + name("Black", !engineWhite);
+  const std::string white = escapeHtml(engineWhite ? "VornkelEngine" : opponent);
+  const std::string black = escapeHtml(engineWhite ? opponent : "VornkelEngine");
+  return "White: " + white + "<br/>Black: " + black;
 }
 
-void writeGameRow(std::ostream& out, const Game& game, const std::string& page) {
+// The match as summary.txt's first line names it:
+// "VornkelEngine vs fairymax at 40/20s: 20 games".
+struct MatchNames {
+  std::string program;     // the opponent's program, "fairymax"
+  std::string timeControl; // "40/20s"
+  std::string games;       // "20 games"
+};
+
+MatchNames matchNamesOf(const std::string& line) {
+  MatchNames names;
+  const std::string start = "VornkelEngine vs ";
+  const std::size_t at = line.rfind(" at "), colon = line.rfind(": ");
+  if (line.rfind(start, 0) != 0 || at == std::string::npos || at < start.size()) return names;
+  names.program = line.substr(start.size(), at - start.size());
+  const std::size_t end = colon != std::string::npos && colon > at ? colon : line.size();
+  names.timeControl = line.substr(at + 4, end - at - 4);
+  if (end < line.size()) names.games = line.substr(end + 2);
+  return names;
+}
+
+// "40/20s" as words: "40 moves in 20 seconds"; the text itself otherwise.
+std::string timeControlInWords(const std::string& control) {
+  int moves = 0, length = 0;
+  double seconds = 0;
+  if (std::sscanf(control.c_str(), "%d/%lfs%n", &moves, &seconds, &length) == 2 &&
+      static_cast<std::size_t>(length) == control.size() && moves > 0)
+    return std::to_string(moves) + " moves in " + formatted("%g", seconds) + " seconds";
+  return control;
+}
+
+// The opponent's one name in the index: the PGN's (its name for itself, the
+// same in every game), else the program's from summary.txt.
+std::string opponentName(const std::map<int, Game>& games, const MatchNames& names) {
+  for (const auto& [number, game] : games) {
+    if (game.pgn == nullptr) continue;
+    const bool engineWhite = game.facts.engineSide == Side::White;
+    const std::string named = game.pgn->tag(engineWhite ? "Black" : "White");
+    if (!named.empty()) return named;
+  }
+  return names.program.empty() ? "the opponent" : names.program;
+}
+
+std::string matchHeader(const MatchNames& names, const std::string& opponent) {
+  std::string out =
+      "<section id=\"match\"><p>VornkelEngine against <b>" + escapeHtml(opponent) + "</b>";
+  if (!names.program.empty() && names.program != opponent)
+    out += " (the program <code>" + escapeHtml(names.program) + "</code>)";
+  if (!names.timeControl.empty())
+    out += ", time control <b>" + escapeHtml(names.timeControl) + "</b> (" +
+           escapeHtml(timeControlInWords(names.timeControl)) + ")";
+  if (!names.games.empty()) out += ", " + escapeHtml(names.games);
+  return out + ".</p></section>\n";
+}
+
+void writeGameRow(std::ostream& out, const Game& game, const std::string& page,
+                  const std::string& opponent) {
   const std::string plays =
       game.plays.size() > 1 ? " (" + std::to_string(game.plays.size()) + " plays, the last shown)"
                             : "";
@@ -261,11 +315,12 @@ void writeGameRow(std::ostream& out, const Game& game, const std::string& page) 
       << escapeHtml(game.facts.result) << "\" data-fault=\"" << faultClassOf(game.verdict) << "\">";
   out << "<td>" << game.number << escapeHtml(plays) << "</td>";
   out << "<td>" << escapeHtml(openingOf(game.pgn)) << "</td>";
-  out << "<td>" << coloursOf(game) << "</td>";
+  out << "<td>" << coloursOf(game, opponent) << "</td>";
   out << "<td>" << escapeHtml(game.facts.result) << "</td>";
   out << "<td>" << escapeHtml(endingOf(game)) << "</td>";
   out << "<td>" << escapeHtml(faultOf(game.verdict)) << "</td>";
-  out << "<td><a href=\"" << escapeHtml(page) << "\">" << escapeHtml(page) << "</a></td></tr>\n";
+  out << "<td class=\"link\"><a href=\"" << escapeHtml(page) << "\">" << escapeHtml(page)
+      << "</a></td></tr>\n";
 }
 
 bool writeFile(const fs::path& path, const std::string& content, std::string& error) {
@@ -302,19 +357,22 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
   fs::create_directories(pages, failure);
   int wins = 0, draws = 0, losses = 0;
   std::ostringstream rows;
+  for (auto& [number, game] : games) readGame(game, folder, pgns, listed);
+  const MatchNames names = matchNamesOf(firstLine(folder / "summary.txt"));
+  const std::string opponent = opponentName(games, names);
   for (auto& [number, game] : games) {
-    readGame(game, folder, pgns, listed);
     const std::string page = playName(number, 0) + ".html";
     GamePage gamePage{&game.read,
                       game.pgn,
                       game.log.empty() ? "(no debug log)" : game.log.filename().string(),
                       game.side,
                       index.filename().string(),
-                      "Game " + std::to_string(number)};
+                      "Game " + std::to_string(number),
+                      game.pgn == nullptr ? game.facts.result : ""};
     std::ostringstream html;
     writeGamePage(html, gamePage);
     if (!writeFile(pages / page, html.str(), error)) return false;
-    writeGameRow(rows, game, page);
+    writeGameRow(rows, game, page, opponent);
     if (game.verdict.rfind("theirs", 0) == 0) continue; // spoilt by the opponent: not scored
     const std::string& result = game.facts.result;
     const bool white = game.facts.engineSide == Side::White;
@@ -331,7 +389,9 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
       std::to_string(wins) + "-" + std::to_string(draws) + "-" + std::to_string(losses);
   fs::path named = fs::absolute(folder, failure).lexically_normal();
   if (named.filename().empty()) named = named.parent_path(); // "OUT/"
-  out << pageStart("Match report: " + named.filename().string()) << "<h1>Match report</h1>\n";
+  out << pageStart("Match report: " + named.filename().string())
+      << "<h1>Match report: VornkelEngine against " << escapeHtml(opponent) << "</h1>\n"
+      << matchHeader(names, opponent);
   out << "<section id=\"score\" data-score=\"" << score << "\" data-elo=\"" << escapeHtml(elo.elo)
       << "\" data-margin=\"" << escapeHtml(elo.margin) << "\" data-low=\"" << escapeHtml(elo.low)
       << "\" data-high=\"" << escapeHtml(elo.high) << "\">\n";

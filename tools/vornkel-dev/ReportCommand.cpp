@@ -80,7 +80,7 @@ int writeGameReport(const ReportArgs& args, std::ostream& out, std::ostream& err
   report::PgnGame pgn;
   if (!args.pgn.empty() && !readGameOfPgn(args.pgn, log, side, pgn, err)) return 1;
   std::ofstream page(output, std::ios::binary);
-  report::writeGamePage(page, {&log, args.pgn.empty() ? nullptr : &pgn, name, side, "", ""});
+  report::writeGamePage(page, {&log, args.pgn.empty() ? nullptr : &pgn, name, side, "", "", ""});
   page.close();
   if (!page) {
     err << "vornkel-dev: cannot write '" << output.string() << "'\n";
