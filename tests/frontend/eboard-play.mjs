@@ -118,6 +118,10 @@ function engineRunning() {
   return existsSync(file) && running(Number(readFileSync(file, 'latin1')));
 }
 
+// The engine's statuses when eboard ended it: its input closed (0), SIGTERM
+// (143) or SIGKILL (137), as the wrapper's wait gives them.
+const ENDED_BY_EBOARD = ['0', '143', '137'];
+
 function engineStatus() {
   return existsSync(STATUS) ? readFileSync(STATUS, 'latin1').trim() : null;
 }
@@ -377,10 +381,15 @@ async function endGame(why) {
   const windows = visibleWindows().filter((name) => name !== 'eboard');
   const dialogs = windows.length ? `; eboard's other windows: ${windows.join(', ')}` : '';
   if (!engineRunning()) {
-    // eboard ends the engine by itself when it sees the game's result.
+    // eboard ends the engine by itself when it sees the game's result: it
+    // kills the engine's group (no status is left), ends the engine by a
+    // signal, or closes its input, at which the engine ends with status 0.
+    // Any other status is the engine's own ending: a crash.
     const status = engineStatus();
-    if (status !== null) ours(`the engine ended by itself with status ${status} at the game's end`);
-    finish(0, `good: ${why}; eboard ended the engine at the game's end${dialogs}`);
+    if (status !== null && !ENDED_BY_EBOARD.includes(status))
+      ours(`the engine ended by itself with status ${status} at the game's end`);
+    const how = status === null ? '' : ` (status ${status})`;
+    finish(0, `good: ${why}; eboard ended the engine at the game's end${how}${dialogs}`);
   }
   typeCommand('quit');
   await waitFor(
