@@ -221,7 +221,7 @@ for (const [name, body] of [
   );
   const started = readFileSync(pids, 'utf8').split('\n').filter(Boolean).map(Number);
   const alive = started.filter(isRunning);
-  const skipped = run.status === SKIP && started.length === 3 && /theirs/.test(run.stderr);
+  const skipped = run.status === SKIP && started.length === 3 && run.stderr.includes('theirs');
   const ok = skipped && alive.length === 0;
   results.push(ok ? 'ok' : 'wrong');
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${name} is theirs, tried ${started.length} times, skipped (${run.status}), ${alive.length} left running`);
