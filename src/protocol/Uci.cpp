@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "board/MoveNotation.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 

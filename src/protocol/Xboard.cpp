@@ -71,7 +71,7 @@
 #include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 

@@ -10,7 +10,7 @@
 #include "board/Fen.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "protocol/Frontend.h"
 #include "search/MoveTree.h"

@@ -2,7 +2,7 @@
 // each kind of control the front end can set, and the plan built from it.
 #include "search/TimeBudget.h"
 
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 
 namespace time_budget {
 

@@ -2,7 +2,7 @@
 // one process: the start position and every member the protocol writes.
 #pragma once
 
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 
 namespace game_reset {
 

@@ -24,7 +24,8 @@
 #include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
 #include "book/KeyFiles.h"
-#include "driver/Game.h"
+#include "driver/GameLoop.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int status = -1;
   try {
     xboard.initialize();
-    joc.play();
+    playGame();
   } catch (const Ended& ending) {
     status = ending.status;
   }

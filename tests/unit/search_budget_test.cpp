@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/Random.h"
 #include "search/Mind.h"
 #include "search/TimeBudget.h"

@@ -2,8 +2,9 @@
 // commands write. One global instance, `joc`: the protocol adapters write
 // it, the search reads it (and marks the game over when the engine is mated
 // or stalemated), so they depend on this small module and not on each
-// other's callers. The game loop, play(), sits on top of everything, in
-// driver/GameLoop.cpp.
+// other's callers. It is a library of its own, just above the board; the
+// game loop (the design's `joc.play()`, driver/GameLoop.h) is the driver's,
+// on top of everything.
 //
 // The engine's global objects (`joc` here; `xboard`, `uci` and the
 // `frontend` and `engineServices` pointers of the protocol library; `mind` of
@@ -58,7 +59,6 @@ public:
   virtual ~Game();
 
   void gameReset();
-  void play();
 
   // "new": the start position with white on move, the engine black, no
   // history. The move counter and the phase (book or search) go on: the

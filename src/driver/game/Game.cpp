@@ -1,6 +1,6 @@
 // The game's state: the position, the side on move and the moves since the
-// last "new" or "setboard". The game loop itself is in GameLoop.cpp.
-#include "driver/Game.h"
+// last "new" or "setboard". The game loop is the driver's (driver/GameLoop.h).
+#include "driver/game/Game.h"
 
 #include <string>
 
