@@ -74,6 +74,8 @@
 #include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
+#include "protocol/ClockLines.h"
+#include "protocol/LineText.h"
 
 namespace {
 
@@ -184,18 +186,6 @@ void readLineOrExit(char* line, int size) {
   lastPieceEnded = length > 0 && line[length - 1] == '\n';
 }
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-const char* skipWord(const char* text) {
-  while (*text != '\0' && !isBlank(*text)) ++text;
-  return text;
-}
-
-const char* skipBlanks(const char* text) {
-  while (*text != '\0' && isBlank(*text)) ++text;
-  return text;
-}
-
 // The second blank-separated word of the line as a new heap text, as long
 // as it is; null when the line has no second word.
 char* copySecondWord(const char* line) {
@@ -209,45 +199,9 @@ char* copySecondWord(const char* line) {
   return copy;
 }
 
-// What follows the line's first word and its blanks, without the blanks
-// and the line end at its close.
-std::string argumentsOf(const char* line) {
-  std::string text = skipBlanks(skipWord(line));
-  while (!text.empty() && isBlank(text.back())) text.pop_back();
-  return text;
-}
-
-// The line without its line end.
-std::string withoutLineEnd(const char* line) {
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-// Reads the decimal number after the line's first word into `value`; false
-// when no number follows. Figures beyond the range of int are clamped.
-bool readNumberAfterFirstWord(const char* line, int32_t* value) {
-  const char* start = skipWord(skipBlanks(line));
-  char* end = nullptr;
-  const long number = std::strtol(start, &end, 10);
-  if (end == start) return false;
-  if (number > INT_MAX)
-    *value = INT_MAX;
-  else if (number < INT_MIN)
-    *value = INT_MIN;
-  else
-    *value = static_cast<int32_t>(number);
-  return true;
-}
-
 bool isMoveLine(const char* line) { return line[0] == 'u' && std::strstr(line, "usermove"); }
 bool isOtimLine(const char* line) { return std::strstr(line, "otim") != nullptr; }
 bool isTimeLine(const char* line) { return std::strstr(line, "time") && !isOtimLine(line); }
-
-bool startsWithWord(const char* line, const char* word) {
-  const size_t length = std::strlen(word);
-  return std::strncmp(line, word, length) == 0 && (line[length] == '\0' || isBlank(line[length]));
-}
 
 // "protover N" and its line end.
 bool isProtoverLine(const char* line) {
@@ -639,17 +593,10 @@ void Xboard::blackCommandXboardToEngine(char*) {
 void Xboard::quitCommandXboardToEngine(char*) { platform::endProcess(0); }
 
 void Xboard::timeCommandXboardToEngine(char* line) {
-  int32_t centiseconds = 0;
-  if (!readNumberAfterFirstWord(line, &centiseconds)) return;
-  joc.engineTime = centiseconds;
-  joc.clockGiven = joc.timeLineSeen = true;
-  debugLog("Time Xboard: %d", centiseconds);
+  if (readTimeLine(line, joc.clock)) debugLog("Time Xboard: %d", joc.clock.engineTime);
 }
 
-void Xboard::otimCommandXboardToEngine(char* line) {
-  int32_t centiseconds = 0;
-  if (readNumberAfterFirstWord(line, &centiseconds)) joc.opponentTime = centiseconds;
-}
+void Xboard::otimCommandXboardToEngine(char* line) { readOtimLine(line, joc.clock); }
 
 // "protover N": from version 2 on, the features (a version-1 session that
 // receives it becomes a version-2 one).
@@ -668,39 +615,15 @@ void Xboard::rejectedCommandXboardToEngine(char* line) {
   if (argumentsOf(line) == "san") sanRejected = true;
 }
 
-// "level MPS BASE INC": MPS moves a period (0 the whole game), BASE minutes
-// or minutes:seconds, INC seconds added after each move. Before the first
-// time line, the base is the clock.
 void Xboard::levelCommandXboardToEngine(char* line) {
-  int moves = 0, minutes = 0, seconds = 0;
-  double increment = 0;
-  char base[32] = "";
-  if (std::sscanf(line, "%*s %d %31s %lf", &moves, base, &increment) != 3 || moves < 0 ||
-      increment < 0 || increment > 86400)
-    return;
-  const int fields = std::sscanf(base, "%d:%d", &minutes, &seconds);
-  if (fields < 1 || minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 59) return;
-  joc.periodMoves = moves;
-  joc.incrementMs = static_cast<int64_t>(increment * 1000);
-  joc.clockGiven = true;
-  if (!joc.timeLineSeen)
-    joc.engineTime = joc.opponentTime = (minutes * 60 + (fields == 2 ? seconds : 0)) * 100;
-  debugLog("Level: %d moves a period, increment %d ms\n", moves, static_cast<int>(joc.incrementMs));
+  if (!readLevelLine(line, joc.clock)) return;
+  debugLog("Level: %d moves a period, increment %d ms\n", joc.clock.periodMoves,
+           static_cast<int>(joc.clock.incrementMs));
 }
 
-// "st N": N seconds for every move.
-void Xboard::stCommandXboardToEngine(char* line) {
-  double seconds = 0;
-  if (std::sscanf(line, "%*s %lf", &seconds) != 1 || !(seconds > 0) || seconds > 86400) return;
-  joc.fixedMoveMs = static_cast<int64_t>(seconds * 1000);
-  joc.clockGiven = true;
-}
+void Xboard::stCommandXboardToEngine(char* line) { readStLine(line, joc.clock); }
 
-// "sd N": the search stops after level N.
-void Xboard::sdCommandXboardToEngine(char* line) {
-  int32_t depth = 0;
-  if (readNumberAfterFirstWord(line, &depth) && depth > 0) joc.depthLimit = depth;
-}
+void Xboard::sdCommandXboardToEngine(char* line) { readSdLine(line, joc.clock); }
 
 void Xboard::unknownCommandEngineToXboard(const char* line) {
   const std::string error = "Error (unknown command): " + withoutLineEnd(line) + "\n";

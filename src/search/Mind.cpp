@@ -76,9 +76,11 @@ char* Mind::getSanNegaMax() {
   // 1. One tree for this move.
   MoveTree tree;
   // 2. This move's share of the clock (or the front end's fixed time), logged.
-  const MovePlan plan = planMove(joc, MoveTree::FIRST_LEVEL, tree.finalLevel);
-  debugLog("Time left %d. Time per move %d.\n", joc.engineTime, asLoggedInt(plan.timePerMoveMs));
-  debugLog("Enemy Time left %d. Time per move %d.\n", joc.opponentTime,
+  const MovesMade made{joc.moveCount, joc.pastFirstControl, joc.engineMoves};
+  const MovePlan plan = planMove(joc.clock, made, MoveTree::FIRST_LEVEL, tree.finalLevel);
+  debugLog("Time left %d. Time per move %d.\n", joc.clock.engineTime,
+           asLoggedInt(plan.timePerMoveMs));
+  debugLog("Enemy Time left %d. Time per move %d.\n", joc.clock.opponentTime,
            asLoggedInt(plan.timePerMoveMs));
   if (!plan.limited) debugLog("No clock: the levels are searched without a time limit.\n");
   if (plan.finalLevel != tree.finalLevel) debugLog("Depth limit: level %d\n", plan.finalLevel);

@@ -104,7 +104,7 @@ void resetGame() {
   // As after a clock of 0: a search without a clock line in the input stops
   // at its first horizon, so that a run stays short (a process without any
   // clock searches both levels to their end).
-  joc.clockGiven = true;
+  joc.clock.given = true;
   if (debug_file != nullptr) std::fclose(debug_file);
   debug_file = nullptr;
 }

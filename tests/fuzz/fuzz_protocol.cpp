@@ -292,8 +292,8 @@ State runAdapter() {
   }
   state.gameColor = joc.gameColor;
   state.sideToMove = joc.sideToMove;
-  state.engineTime = joc.engineTime;
-  state.opponentTime = joc.opponentTime;
+  state.engineTime = joc.clock.engineTime;
+  state.opponentTime = joc.clock.opponentTime;
   state.forceMode = joc.forceMode;
   state.gameOver = joc.gameOver;
   state.showThinking = joc.showThinking;

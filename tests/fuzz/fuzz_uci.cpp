@@ -173,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uciSent = false;
   partialLine.clear();
   game_reset::resetGame();
-  joc.clockGiven = true;
+  joc.clock.given = true;
   if (debug_file != nullptr) std::fclose(debug_file);
   debug_file = nullptr;
   platform::seedRandom(data[0]);

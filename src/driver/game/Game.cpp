@@ -86,8 +86,8 @@ void Game::setCurrentBoard(ChessBoard board) { currentBoard = board; }
 void Game::setGameColor(unsigned char colour) { gameColor = colour; }
 
 void Game::setGameTimers(int engine, int opponent) {
-  engineTime = engine;
-  opponentTime = opponent;
+  clock.engineTime = engine;
+  clock.opponentTime = opponent;
 }
 
 void Game::initialize() {}

@@ -18,15 +18,16 @@
 #include <vector>
 
 #include "board/ChessBoard.h"
-#include "board/Constants.h" // MOVES_PER_CONTROL
+#include "driver/game/Clock.h"
 
 class Game {
 public:
   ChessBoard currentBoard;
-  uint8_t gameColor;     // the engine's colour: 1 white, 0 black
-  uint8_t sideToMove;    // the colour on move
-  int32_t engineTime;    // centiseconds, from the time line
-  int32_t opponentTime;  // centiseconds, from the otim line
+  uint8_t gameColor;  // the engine's colour: 1 white, 0 black
+  uint8_t sideToMove; // the colour on move
+  // The clock as the front end set it; the design's `engineTime` and
+  // `opponentTime` are its first two members.
+  Clock clock;
   bool forceMode;        // set by "force", cleared by "new" and "go"
   int32_t moveCount;     // engine moves in the current time-control period
   bool pastFirstControl; // the counter has wrapped at MOVES_PER_CONTROL once
@@ -42,16 +43,6 @@ public:
   // never again in this process.
   bool inBook = true;
 
-  // The clock as the front end sets it. "time" lines alone give the design's
-  // control of MOVES_PER_CONTROL moves a period; "level", "st" and "sd" say
-  // more. Set by the protocol, read by the search's budget.
-  bool clockGiven = false;                 // a time, level or st line since the start
-  bool timeLineSeen = false;               // a time line since the start
-  int32_t periodMoves = MOVES_PER_CONTROL; // "level": moves a period, 0 the whole game
-  int64_t incrementMs = 0;                 // "level": added to the clock after each move
-  int64_t fixedMoveMs = 0;                 // "st": the time of every move, 0 none
-  int32_t depthLimit = 0;                  // "sd": the last level searched, 0 none
-  int32_t movesToGoGiven = 0;              // UCI's movestogo for this move, 0 none
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
 
