@@ -28,6 +28,7 @@
 #include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
+#include "protocol/Adapters.h"
 #include "protocol/ClockLines.h"
 
 Uci uci;
@@ -208,13 +209,7 @@ char* Uci::waitForFirstTurn() { return waitForGo(); }
 char* Uci::waitForNextTurn() { return waitForGo(); }
 
 void Uci::sendMove(const char* san) {
-  const ChessBoard* before = joc.positionBeforeLastMove();
-  std::string move = san;
-  if (before != nullptr) {
-    const std::string coordinates =
-        coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
-    if (!coordinates.empty()) move = coordinates;
-  }
+  const std::string move = engineMoveInCoordinates(san);
   gameMoves.push_back(move);
   bestmove(move);
 }

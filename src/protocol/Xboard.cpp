@@ -62,18 +62,16 @@
 #include "protocol/Xboard.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
-#include "board/MoveRules.h"
 #include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
+#include "protocol/Adapters.h"
 #include "protocol/ClockLines.h"
 #include "protocol/LineText.h"
 
@@ -154,14 +152,6 @@ bool analysisDue = false;
 AnalysisSummary lastAnalysis;
 
 bool movesInCoordinates() { return !versionTwo || sanRejected; }
-
-// Any legal move, en passant included.
-bool hasAnyMove(const ChessBoard& board, uint8_t colour, int enPassant) {
-  if (hasLegalMove(board, colour)) return true;
-  char* capture = legalEnPassantCapture(board, colour, enPassant);
-  std::free(capture);
-  return capture != nullptr;
-}
 
 void turnCrLfIntoLf(char* line) {
   const size_t length = std::strlen(line);
@@ -363,9 +353,7 @@ Xboard xboard;
 Xboard::Xboard() {}
 
 int Xboard::initialize() {
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  unbufferStandardStreams();
   char line[HANDSHAKE_LINE_SIZE];
   readLineOrExit(line, HANDSHAKE_LINE_SIZE);
   return initialize(line);
@@ -414,13 +402,7 @@ char* Xboard::getMoveFromXboard() { return waitForEngineTurn(*this, Wait::Move);
 // coordinates for a version-1 front end or one that rejected SAN. The move
 // has been played already; the position before it is the game's.
 void Xboard::sendMoveToXboard(const char* san) {
-  std::string move = san;
-  const ChessBoard* before = joc.positionBeforeLastMove();
-  if ((!versionTwo || sanRejected) && before != nullptr) {
-    const std::string coordinates =
-        coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
-    if (!coordinates.empty()) move = coordinates;
-  }
+  const std::string move = movesInCoordinates() ? engineMoveInCoordinates(san) : san;
   const std::string line = "move " + move + "\n";
   giveCommandToXboard(line.c_str());
 }
@@ -442,14 +424,12 @@ char* Xboard::waitForNextTurn() { return getMoveFromXboard(); }
 void Xboard::sendMove(const char* san) {
   sendMoveToXboard(san);
   const uint8_t side = joc.sideToMove;
-  if (hasAnyMove(joc.currentBoard, side, joc.enPassant)) return;
-  const ChessBoard& b = joc.currentBoard;
-  if (b.isCheck(side, b.kingSquare(side)) != 0)
+  if (joc.hasAnyMove(side)) return;
+  if (joc.endWithoutMove(side) == GameEnd::Checkmate)
     giveCommandToXboard(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
   else
     giveCommandToXboard("1/2-1/2 {Stalemate}\n");
   debugLog("Partida s-a terminat dupa mutarea noastra.\n");
-  joc.gameOver = true;
 }
 
 void Xboard::resign() { resignEngineToXboard(); }

@@ -47,19 +47,18 @@ public:
 // is the only move, it is played rather than conceding a game that goes on.
 // Otherwise the engine resigns when its king is attacked and claims the draw
 // when it is not; the game is over then, no engine move until a new game.
-char* answerWithoutMove(int32_t noMove) {
+char* answerWithoutMove() {
   if (char* capture = legalEnPassantCapture(joc.currentBoard, joc.gameColor, joc.enPassant)) {
     debugLog("Singura mutare legala este en passant: %s\n", capture);
     return capture;
   }
-  if (noMove == MoveTree::ROOT_CHECKMATED) {
+  if (joc.endWithoutMove(joc.gameColor) == GameEnd::Checkmate) {
     frontend->resign();
     debugLog("Am primit sah mat.\n");
   } else {
     frontend->claimStalemate();
     debugLog("Am primit draw. Nu putem muta.\n");
   }
-  joc.gameOver = true;
   return nullptr;
 }
 
@@ -90,7 +89,7 @@ char* Mind::getSanNegaMax() {
   // 3. The search, a little short of the share.
   FrontendListener listener;
   char* san = tree.IterativeDeepening(joc.currentBoard, joc.gameColor, plan.budgetMs, &listener);
-  if (san == nullptr && tree.noMove != 0) san = answerWithoutMove(tree.noMove);
+  if (san == nullptr && tree.noMove != 0) san = answerWithoutMove();
   // 4. Free the tree as a whole and hand the move over.
   freeTree(tree);
   return san;

@@ -2,9 +2,11 @@
 // last "new" or "setboard". The game loop is the driver's (driver/GameLoop.h).
 #include "driver/game/Game.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "board/Fen.h"
+#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 
@@ -77,6 +79,19 @@ bool Game::setPosition(const char* fen) {
   enPassant = position.enPassant;
   history.clear();
   return true;
+}
+
+bool Game::hasAnyMove(uint8_t colour) const {
+  if (hasLegalMove(currentBoard, colour)) return true;
+  char* capture = legalEnPassantCapture(currentBoard, colour, enPassant);
+  std::free(capture);
+  return capture != nullptr;
+}
+
+GameEnd Game::endWithoutMove(uint8_t colour) {
+  gameOver = true;
+  const bool inCheck = currentBoard.isCheck(colour, currentBoard.kingSquare(colour)) != 0;
+  return inCheck ? GameEnd::Checkmate : GameEnd::Stalemate;
 }
 
 ChessBoard Game::getCurrentBoard() { return currentBoard; }

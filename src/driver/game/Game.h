@@ -20,6 +20,9 @@
 #include "board/ChessBoard.h"
 #include "driver/game/Clock.h"
 
+// How a game ends on the board: the side on move has no legal move.
+enum class GameEnd { Checkmate, Stalemate };
+
 class Game {
 public:
   ChessBoard currentBoard;
@@ -66,6 +69,14 @@ public:
   bool takeBack(size_t plies);
   // "setboard": false, nothing changed, when the FEN cannot be played from.
   bool setPosition(const char* fen);
+  // Whether `colour` has a legal move on the game's board, en passant
+  // included.
+  bool hasAnyMove(uint8_t colour) const;
+  // `colour` has no legal move: the game is over (gameOver), in mate when its
+  // king is attacked, else in stalemate. The one place that ends a game on
+  // the board, for the protocol after the engine's move and for the search
+  // when the engine has none.
+  GameEnd endWithoutMove(uint8_t colour);
   size_t movesPlayed() const { return history.size(); }
   // The position before the last move played, or null when there is none
   // since "new" or "setboard".
