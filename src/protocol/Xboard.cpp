@@ -356,10 +356,11 @@ int Xboard::initialize() {
   unbufferStandardStreams();
   char line[HANDSHAKE_LINE_SIZE];
   readLineOrExit(line, HANDSHAKE_LINE_SIZE);
-  return initialize(line);
+  initialize(line);
+  return 1; // the design's: answered
 }
 
-int Xboard::initialize(const char* firstLine) {
+void Xboard::initialize(const char* firstLine) {
   // A new session: nothing of an earlier one (in-process tests run many).
   versionTwo = sanRejected = analysing = analysisDue = false;
   pendingLine.clear();
@@ -371,11 +372,11 @@ int Xboard::initialize(const char* firstLine) {
     if (!first) readLineOrExit(line, HANDSHAKE_LINE_SIZE);
     if (isProtoverLine(line)) {
       protoverCommandXboardToEngine(line);
-      return 1;
+      return;
     }
     if (xboardSeen) { // a version-1 front end: this line is its first command
       pendingLine = line;
-      return 1;
+      return;
     }
     xboardSeen = std::strcmp(line, "xboard\n") == 0;
   }
@@ -391,7 +392,7 @@ void Xboard::initializeFeatures() {
 
 int Xboard::giveCommandToXboard(const char* text) {
   std::fputs(text, stdout);
-  return 0;
+  return 0; // the design's: nothing can fail
 }
 
 char* Xboard::getFirstMove() { return waitForEngineTurn(*this, Wait::First); }
@@ -611,7 +612,8 @@ void Xboard::unknownCommandEngineToXboard(const char* line) {
 }
 
 // Reads the line's second word into a scratch buffer and returns the count
-// of words the scanner took. The game does not use it.
+// of words the scanner took: the design's, kept with its name; the adapter
+// reads its moves through its command table (docs/GLOSSARY.md).
 int Xboard::moveCommandXboardToEngine(char* line) {
   char word[32];
   return std::sscanf(line, "%*s %31s", word);

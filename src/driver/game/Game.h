@@ -84,6 +84,9 @@ public:
     return history.empty() ? nullptr : &history.back().board;
   }
 
+  // The design's accessors and its empty initialize(), kept with their
+  // names; the engine reads and writes the members themselves
+  // (docs/GLOSSARY.md).
   ChessBoard getCurrentBoard();
   void setCurrentBoard(ChessBoard board);
   void setGameColor(unsigned char colour);
