@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "protocol/Frontend.h"
 
@@ -77,3 +79,8 @@ public:
 };
 
 extern Xboard xboard;
+
+// The words of the adapter's command table, in the order its rules are
+// tried ("MOVE" for a bare move), for the test that holds the table in
+// Xboard.cpp's opening comment to them.
+std::vector<std::string> xboardCommandWords();
