@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "protocol/Adapters.h"
 #include "protocol/Uci.h"
 #include "protocol/Xboard.h"
 
@@ -11,9 +12,7 @@ Frontend* frontend = &xboard;
 EngineServices* engineServices = nullptr;
 
 void startSession() {
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  unbufferStandardStreams();
   char line[40]; // the XBoard handshake's piece: 39 characters
   if (!platform::readInputLine(line, sizeof line)) platform::endProcess(0);
   if (std::strcmp(line, "uci\n") == 0 || std::strcmp(line, "uci\r\n") == 0) {

@@ -22,7 +22,7 @@
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 #include "board/SlidingAttacks.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "protocol/Xboard.h"
@@ -292,8 +292,8 @@ State runAdapter() {
   }
   state.gameColor = joc.gameColor;
   state.sideToMove = joc.sideToMove;
-  state.engineTime = joc.engineTime;
-  state.opponentTime = joc.opponentTime;
+  state.engineTime = joc.clock.engineTime;
+  state.opponentTime = joc.clock.opponentTime;
   state.forceMode = joc.forceMode;
   state.gameOver = joc.gameOver;
   state.showThinking = joc.showThinking;

@@ -20,7 +20,7 @@
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "board/Tools.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Random.h"
 #include "search/Mind.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/Random.h"
 #include "search/MoveTree.h"
 

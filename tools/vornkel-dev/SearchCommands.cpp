@@ -8,7 +8,7 @@
 
 #include "Commands.h"
 #include "board/LegalMoves.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Random.h"
 #include "search/MoveTree.h"

@@ -1,0 +1,21 @@
+#include "protocol/Adapters.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "board/MoveNotation.h"
+#include "driver/game/Game.h"
+
+void unbufferStandardStreams() {
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+std::string engineMoveInCoordinates(const char* san) {
+  const ChessBoard* before = joc.positionBeforeLastMove();
+  if (before == nullptr) return san;
+  const std::string coordinates =
+      coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
+  return coordinates.empty() ? san : coordinates;
+}
