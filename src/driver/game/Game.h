@@ -19,6 +19,7 @@
 
 #include "board/ChessBoard.h"
 #include "driver/game/Clock.h"
+#include "driver/game/Options.h"
 
 // How a game ends on the board: the side on move has no legal move.
 enum class GameEnd { Checkmate, Stalemate };
@@ -45,6 +46,8 @@ public:
   // The book is asked for the engine's moves until it first has none, and
   // never again in this process.
   bool inBook = true;
+  // What the front end set of the engine's settings; kept across games.
+  Options options;
 
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
