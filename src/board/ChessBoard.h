@@ -24,9 +24,10 @@ public:
   // An empty board, no piece and no flag: a position is filled by
   // InitializePieces, a FEN or a copy before it is played on.
   ChessBoard() : boards{}, flags(0) {}
-  // Storage that a whole position is copied into at once, and nothing reads
-  // before (the move tree's records, millions per search): emptying it
-  // first would cost the search a twelfth of its speed.
+  // Storage that a whole position is copied into before anything reads it
+  // (the move tree's records, millions per search; the scratch boards of
+  // the legal-move walk): emptying it first costs the search about a tenth
+  // of its speed.
   struct LeftUnset {};
   explicit ChessBoard(LeftUnset) {}
   ChessBoard(const ChessBoard& other) = default;
