@@ -303,7 +303,7 @@ State runAdapter() {
 }
 
 bool sameBoard(const ChessBoard& a, const ChessBoard& b) {
-  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.flags == b.flags;
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.getFlags() == b.getFlags();
 }
 
 void expectSame(const State& adapter, const State& model) {
