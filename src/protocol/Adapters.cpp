@@ -12,10 +12,7 @@ void unbufferStandardStreams() {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
 }
 
-std::string engineMoveInCoordinates(const char* san) {
-  const ChessBoard* before = joc.positionBeforeLastMove();
-  if (before == nullptr) return san;
-  const std::string coordinates =
-      coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
-  return coordinates.empty() ? san : coordinates;
+std::string playedMoveInCoordinates(const char* san) {
+  return engineMoveInCoordinates(joc.positionBeforeLastMove(),
+                                 static_cast<uint8_t>(1 - joc.sideToMove), san);
 }

@@ -10,4 +10,4 @@ void unbufferStandardStreams();
 
 // The engine's move, just played on the game, in coordinates (e2e4, e7e8q,
 // e1g1); the SAN text itself when the game has no position before it.
-std::string engineMoveInCoordinates(const char* san);
+std::string playedMoveInCoordinates(const char* san);

@@ -209,7 +209,7 @@ char* Uci::waitForFirstTurn() { return waitForGo(); }
 char* Uci::waitForNextTurn() { return waitForGo(); }
 
 void Uci::sendMove(const char* san) {
-  const std::string move = engineMoveInCoordinates(san);
+  const std::string move = playedMoveInCoordinates(san);
   gameMoves.push_back(move);
   bestmove(move);
 }

@@ -458,7 +458,7 @@ char* Xboard::getMoveFromXboard() { return waitForEngineTurn(*this, Wait::Move);
 // coordinates for a version-1 front end or one that rejected SAN. The move
 // has been played already; the position before it is the game's.
 void Xboard::sendMoveToXboard(const char* san) {
-  const std::string move = movesInCoordinates() ? engineMoveInCoordinates(san) : san;
+  const std::string move = movesInCoordinates() ? playedMoveInCoordinates(san) : san;
   const std::string line = "move " + move + "\n";
   giveCommandToXboard(line.c_str());
 }

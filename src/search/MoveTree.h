@@ -27,6 +27,10 @@ struct mnod {
   int8_t from;         // origin, or -1 / -2 for castling king / queen side
   int8_t to;           // destination (the king's, for castling)
   uint8_t piece;       // piece code of the mover; 5 for castling
+
+  // A node's board is always copied in whole before anything reads it:
+  // emptying it first would cost every node of the tree a second write.
+  mnod() : board(ChessBoard::LeftUnset{}) {}
 };
 
 // Most tree memory the pool hands out: well inside a 32-bit address space,
