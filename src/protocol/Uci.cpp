@@ -45,6 +45,9 @@ std::vector<std::string> gameMoves;
 // The last move a position line added for the opponent: the wait hands it
 // over so that the game loop logs it.
 std::string lastReceived;
+// The session's first piece of input, read before the adapter was chosen:
+// the start of the first line the adapter reads.
+std::string firstPiece;
 // Set by "go infinite" and "go ponder": the bestmove waits for the word.
 bool bestmoveWaits = false;
 
@@ -53,14 +56,15 @@ void write(const std::string& line) { std::fputs((line + "\n").c_str(), stdout);
 // One whole line without its line end; the end of input ends the engine.
 std::string readLine() {
   std::string line;
+  line.swap(firstPiece);
   char piece[PIECE_SIZE];
-  do {
+  while (line.empty() || (line.back() != '\n' && line.size() < LINE_LIMIT)) {
     if (!platform::readInputLine(piece, PIECE_SIZE)) {
       if (!line.empty()) break;
       platform::endProcess(0);
     }
     line += piece;
-  } while (line.back() != '\n' && line.size() < LINE_LIMIT);
+  }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return line;
 }
@@ -198,10 +202,10 @@ void bestmove(const std::string& move) {
 
 } // namespace
 
-void Uci::initialize() {
+void Uci::initialize(const char* firstLine) {
   gameBase.clear();
   gameMoves.clear();
-  answerUci();
+  firstPiece = firstLine;
 }
 
 char* Uci::waitForFirstTurn() { return waitForGo(); }
