@@ -76,7 +76,9 @@ report_of() {
   xmllint --noout "$work/page.html" 2>"$work/xmllint.err" ||
     fail "$log: the page is not well-formed: $(head -n 3 "$work/xmllint.err")"
   local outside
-  outside=$(grep -oiE '<script|<link|<img|<iframe|src=|url\(|@import|https?:' "$work/page.html" | head -n 3)
+  # in the markup, not in the log's quoted text (escaped, it holds no '<')
+  outside=$(grep -oiE '<script|<link|<img|<iframe|<[^>]* src=|url\(|@import|<[^>]*https?:' "$work/page.html" |
+    head -n 3)
   check "$log: nothing from elsewhere" "" "$outside"
 }
 
@@ -112,7 +114,7 @@ check_facts() {
     "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-used)"
 }
 
-logs=("$engine_logs"/*.txt "$fixtures"/*.txt "$fixtures"/match/logs/*/*.txt)
+logs=("$engine_logs"/*.txt "$fixtures"/*.txt "$fixtures"/match-move-limit/logs/*/*.txt)
 for log in "${logs[@]}"; do
   report_of "$log"
   check_facts "$log"
@@ -123,7 +125,7 @@ report_of "$engine_logs/game-white.txt"
 contains "mated" "$work/page.html" 'data-result="0-1"'
 contains "mated" "$work/page.html" "found itself checkmated after the opponent&#39;s Nf3# and resigned"
 
-report_of "$fixtures/stalemate-claim.txt"
+report_of "$fixtures/stalemate-by-hand.txt"
 contains "stalemate" "$work/page.html" 'data-engine-colour="black" data-result="1/2-1/2"'
 contains "stalemate" "$work/page.html" "it claimed the draw (stalemate)"
 check "stalemate: the search without a move" "nomove" \
@@ -139,7 +141,7 @@ contains "set up again" "$work/page.html" "the position was set up (setboard) be
 
 report_of "$fixtures/from-fen-black.txt"
 contains "set up before the log: said without a PGN" "$work/page.html" "first position is not the game"
-report_of "$fixtures/match/logs/game-002/VornkelDebugFile_BLACK.txt"
+report_of "$fixtures/match-move-limit/logs/game-002/VornkelDebugFile_BLACK.txt"
 check "from the start: nothing said" 0 "$(grep -c "first position is not the game" "$work/page.html")"
 
 report_of "$fixtures/from-fen-black.txt" --pgn "$fixtures/from-fen-black.pgn"
@@ -219,7 +221,7 @@ check "the page beside the log: the path printed" "$work/beside/VornkelDebugFile
 [ -s "$work/beside/VornkelDebugFile_BLACK.html" ] || fail "no page beside the log"
 
 # --- a match of scripts/match -----------------------------------------------
-cp -r "$fixtures/match" "$work/match"
+cp -r "$fixtures/match-move-limit" "$work/match"
 index=$work/match/report/index.html
 check "match: the index's path" "$index" "$("$tool" report --match "$work/match")"
 xmllint --noout "$index" || fail "match: the index is not well-formed"
