@@ -125,6 +125,28 @@ report_of "$engine_logs/game-white.txt"
 contains "mated" "$work/page.html" 'data-result="0-1"'
 contains "mated" "$work/page.html" "found itself checkmated after the opponent&#39;s Nf3# and resigned"
 
+# The engine mates: its SAN writes Ra8+, the board after it says mate.
+mates=$fixtures/engine-mates-xboard.txt
+report_of "$mates"
+contains "the engine mates" "$work/page.html" 'data-engine-colour="white" data-result="1-0"'
+contains "the engine mates" "$work/page.html" "VornkelEngine&#39;s move Ra8# mated the opponent"
+check "the engine mates: the move's SAN" "Ra8#" "$(values "$work/page.html" '<article class="engine-move"' data-san)"
+pgn_of_mate() { # result
+  printf '[White "VornkelEngine"]\n[Black "Opponent"]\n[Result "%s"]\n[SetUp "1"]\n' "$1"
+  printf '[FEN "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"]\n\n1. Ra8# %s\n' "$1"
+}
+pgn_of_mate 1-0 >"$work/mate.pgn"
+report_of "$mates" --pgn "$work/mate.pgn"
+contains "the engine mates, with its PGN" "$work/page.html" 'data-result="1-0"'
+check "the engine mates, with its PGN: nothing differs" 0 "$(grep -c 'differs from the log' "$work/page.html")"
+pgn_of_mate 0-1 >"$work/wrong.pgn"
+report_of "$mates" --pgn "$work/wrong.pgn"
+contains "a PGN with another result" "$work/page.html" "The PGN&#39;s result 0-1 differs from the log&#39;s 1-0"
+pgn_of_mate '*' >"$work/cut.pgn"
+report_of "$mates" --pgn "$work/cut.pgn"
+contains "a PGN without a result" "$work/page.html" 'data-result="1-0"'
+contains "a PGN without a result" "$work/page.html" "the result is the log&#39;s"
+
 report_of "$fixtures/stalemate-by-hand.txt"
 contains "stalemate" "$work/page.html" 'data-engine-colour="black" data-result="1/2-1/2"'
 contains "stalemate" "$work/page.html" "it claimed the draw (stalemate)"

@@ -6,7 +6,7 @@
 file(GLOB REPORT_UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/unit/*.cpp)
 add_executable(report_unit_tests ${REPORT_UNIT_TEST_SOURCES})
 target_link_libraries(report_unit_tests PRIVATE vornkel_report GTest::gtest GTest::gtest_main)
-gtest_discover_tests(report_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit;report")
+gtest_discover_tests(report_unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
 if(NOT TARGET vornkel-dev)
   return()
