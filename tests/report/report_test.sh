@@ -200,9 +200,6 @@ bytes=$(($(head -n 100 "$game" | wc -c) + 7))
 head -c "$bytes" "$game" >"$work/cut-line.txt"
 report_of "$work/cut-line.txt"
 contains "cut in a line" "$work/page.html" "The log stops in the middle of its last line (line 101): the engine"
-: >"$work/empty.txt"
-report_of "$work/empty.txt"
-contains "empty log" "$work/page.html" "The log holds no move of the engine."
 
 # --- garbage lines: shown escaped and counted, the moves as before ----------
 awk 'NR == 3 { print "<script>alert(\"x\")</script> & more" }
@@ -232,6 +229,15 @@ expect_status 2 "two logs" "$tool" report "$game" "$game"
 expect_status 2 "a match and a log" "$tool" report --match "$work" "$game"
 expect_status 2 "-o without a file" "$tool" report "$game" -o
 expect_status 1 "a log that is not there" "$tool" report "$work/none.txt"
+# Files that hold no line the engine writes: refused, no page.
+: >"$work/empty.txt"
+head -c 1048576 /dev/urandom >"$work/random.bin"
+for refused in "$work/empty.txt" "$work/random.bin" "$tool" "$fixtures/README.md"; do
+  rm -f "$work/refused.html"
+  expect_status 1 "not a debug log: $(basename "$refused")" "$tool" report "$refused" -o "$work/refused.html"
+  contains "not a debug log: $(basename "$refused")" "$work/err" "it is not a debug log"
+  [ ! -e "$work/refused.html" ] || fail "not a debug log: $(basename "$refused"): a page was written"
+done
 expect_status 1 "a folder for a log" "$tool" report "$work"
 expect_status 1 "a PGN that is not there" "$tool" report "$game" --pgn "$work/none.pgn" -o "$work/x.html"
 expect_status 1 "a page that cannot be written" "$tool" report "$game" -o "$work/no/such/x.html"
