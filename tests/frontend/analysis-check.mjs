@@ -7,8 +7,10 @@
 //        [--min-positions N] [--ocr FILE --ocr-style xboard|scid]
 //   node analysis-check.mjs --pychess-hints FILE
 //
-// A session is replayed with chess.js: "new", "setboard", moves (bare or
-// after "usermove", SAN or coordinates), "undo" and "remove" set the board;
+// A session is replayed on the CECP referee's board (tests/referee/cecp.mjs,
+// chess.js): "new", "setboard" (a position the engine would refuse leaves
+// the board as it was), moves (bare or after "usermove", SAN or
+// coordinates), "undo" and "remove" set the board;
 // "analyze" starts analysis, "exit" ends it. Every position the engine was
 // asked to analyse is a candidate for the thinking lines ("DEPTH SCORE TIME
 // NODES PV") that follow. An engine reads its input when it can, so a line
@@ -37,10 +39,10 @@
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
+import { CecpBoard, looksLikeMove, readMove } from '../referee/cecp.mjs';
 import { loadChess } from '../referee/lib/common.mjs';
-import { sixFields } from '../referee/lib/session.mjs';
 
-const { Chess, validateFen } = await loadChess();
+const { Chess } = await loadChess();
 
 let options;
 try {
@@ -117,36 +119,12 @@ if (!options['pychess-hints'] && !events.some((event) => event.sent)) {
 
 // --- the board as the front end set it ---------------------------------------
 
-const COORDINATES = /^([a-h][1-8])([a-h][1-8])([qrbnQRBN]?)$/;
-
-// Plays a move in SAN or coordinates on `game`; false when it is no legal
-// move there.
+// Plays a move in SAN or coordinates on `game`, read as leniently as a front
+// end or an engine's PV writes it; false when it is no legal move there.
 function play(game, text) {
-  const word = text.replace(/^0-0(-0)?/, (castle) => castle.replaceAll('0', 'O'));
-  const coordinates = COORDINATES.exec(word);
-  try {
-    if (coordinates) {
-      const [, from, to, promotion] = coordinates;
-      const move = { from, to };
-      if (promotion) move.promotion = promotion.toLowerCase();
-      else if (/^[a-h][18]$/.test(to) && game.get(from)?.type === 'p') move.promotion = 'q';
-      game.move(move);
-    } else {
-      game.move(word.replace(/[!?]+$/, ''));
-    }
-  } catch {
-    return false;
-  }
-  return true;
-}
-
-function looksLikeMove(word) {
-  return (
-    COORDINATES.test(word) ||
-    /^(O-O(-O)?|0-0(-0)?)[+#]?$/.test(word) ||
-    /^[NBRQK]([a-h]|[1-8]|[a-h][1-8])?x?[a-h][1-8][+#]?$/.test(word) ||
-    /^([a-h]x)?[a-h][1-8](=?[QRBNqrbn])?[+#]?$/.test(word)
-  );
+  const move = readMove(game, text, { permissive: true });
+  if (move) game.move(move);
+  return move !== null;
 }
 
 // --- pychess's hints ----------------------------------------------------------
@@ -188,8 +166,7 @@ if (options['pychess-hints']) {
   process.exit(0);
 }
 
-let game = new Chess();
-let history = []; // FENs before each move since "new" or "setboard"
+const board = new CecpBoard();
 let analysing = false;
 
 // Positions the engine was asked to analyse, in order; each remembers the
@@ -198,48 +175,35 @@ const candidates = [];
 let oldest = 0; // lines before this candidate are past
 // FENs the front end set up outside analysis: before the first "analyze",
 // or after "exit" and before the next.
-let outside = [game.fen()];
+let outside = [board.fen()];
 let analyzeSent = false;
 
 function positionChanged() {
-  if (analysing) candidates.push({ fen: game.fen(), lines: [] });
-  else outside.push(game.fen());
+  if (analysing) candidates.push({ fen: board.fen(), lines: [] });
+  else outside.push(board.fen());
 }
 
 function frontEndLine(text) {
   const line = text.trim();
   const [word, ...rest] = line.split(/\s+/);
   if (word === 'new') {
-    game = new Chess();
-    history = [];
+    board.reset();
     positionChanged();
   } else if (word === 'setboard') {
-    const fen = sixFields(rest.join(' ').trim());
-    if (!validateFen(fen).ok) return; // refused: the board stays
-    try {
-      game = new Chess(fen);
-    } catch {
-      return;
-    }
-    history = [];
-    positionChanged();
+    if (board.setboard(rest.join(' '))) positionChanged();
   } else if (word === 'undo' || word === 'remove') {
-    const plies = word === 'undo' ? 1 : 2;
-    if (history.length < plies) return;
-    game = new Chess(history[history.length - plies]);
-    history = history.slice(0, history.length - plies);
-    positionChanged();
+    if (board.takeBack(word === 'undo' ? 1 : 2)) positionChanged();
   } else if (word === 'analyze') {
     analysing = analyzeSent = true;
     outside = [];
-    candidates.push({ fen: game.fen(), lines: [] });
+    candidates.push({ fen: board.fen(), lines: [] });
   } else if (word === 'exit') {
     analysing = false;
   } else if ((word === 'usermove' && rest.length === 1) || (rest.length === 0 && looksLikeMove(word))) {
-    const move = word === 'usermove' ? rest[0] : word;
-    const before = game.fen();
-    if (!play(game, move)) return; // refused by the engine as by chess.js
-    history.push(before);
+    // A move refused by the engine as by chess.js leaves the board.
+    const move = readMove(board.game, word === 'usermove' ? rest[0] : word, { permissive: true });
+    if (!move) return;
+    board.play(move);
     positionChanged();
   }
 }
@@ -263,7 +227,7 @@ function engineLine(text) {
     // A front end that was not offered analysis may ask for moves instead
     // (scid then sends "go").
     if (!analyzeSent) fault(`the front end never sent "analyze"; the engine played "${text}" instead`);
-    fault(`the engine moved while it analysed: "${text}" in ${game.fen()}`);
+    fault(`the engine moved while it analysed: "${text}" in ${board.fen()}`);
   }
   const thinking = THINKING.exec(text);
   if (!thinking) return;
