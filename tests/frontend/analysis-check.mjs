@@ -5,7 +5,7 @@
 //
 //   node analysis-check.mjs (--xboard-debug FILE | --scid-log FILE)
 //        [--min-positions N] [--ocr FILE --ocr-style xboard|scid]
-//   node analysis-check.mjs --pychess-hints FILE
+//   node analysis-check.mjs --pychess-hints FILE [--engine-output FILE]
 //
 // A session is replayed on the CECP referee's board (tests/referee/cecp.mjs,
 // chess.js): "new", "setboard" (a position the engine would refuse leaves
@@ -33,9 +33,16 @@
 // legal there; the last (which pychess keeps) one that pychess's hint panel
 // shows; where a move mates, a mating move.
 //
+// --engine-output FILE is the engine's own side of that session (what it
+// sent pychess). A fault found in pychess's hints is the engine's only when
+// that transcript shows it too: when the engine offered analysis there, and
+// sent a thinking line whose first move is legal in the position (a mating
+// one where a move mates), the miss is pychess's (exit status 3).
+//
 // Prints what it saw; exit status 0 the analysis is right, 1 it is not (the
 // fault on the first line), 2 the check could not be made, 3 the OCR text
-// is unreadable (it shows neither the window's headings nor a number).
+// is unreadable (it shows neither the window's headings nor a number), or
+// pychess missed what the engine's transcript shows it sent.
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
@@ -51,6 +58,7 @@ try {
       'xboard-debug': { type: 'string' },
       'scid-log': { type: 'string' },
       'pychess-hints': { type: 'string' },
+      'engine-output': { type: 'string' },
       'min-positions': { type: 'string', default: '1' },
       ocr: { type: 'string' },
       'ocr-style': { type: 'string' },
@@ -64,7 +72,7 @@ const records = ['xboard-debug', 'scid-log', 'pychess-hints'].filter((name) => o
 if (records.length !== 1 || (options.ocr && !options['ocr-style'])) {
   console.error('usage: node analysis-check.mjs (--xboard-debug FILE | --scid-log FILE) ' +
     '[--min-positions N] [--ocr FILE --ocr-style xboard|scid]\n' +
-    '       node analysis-check.mjs --pychess-hints FILE');
+    '       node analysis-check.mjs --pychess-hints FILE [--engine-output FILE]');
   process.exit(2);
 }
 const minPositions = Number(options['min-positions']);
@@ -127,6 +135,17 @@ function play(game, text) {
   return move !== null;
 }
 
+// A thinking line: "DEPTH SCORE TIME NODES PV".
+const THINKING = /^\s*(\d+)[.+-]?\s+(-?\d+)\s+(\d+)\s+(\d+)\s+(.*\S)\s*$/;
+// The first move of a PV, past move numbers ("3." "3...").
+function firstMove(pv) {
+  return pv.split(/\s+/).find((word) => !/^\d+\.+$/.test(word)) ?? '';
+}
+
+function legalIn(fen, move) {
+  return play(new Chess(fen), move);
+}
+
 // --- pychess's hints ----------------------------------------------------------
 
 function mates(fen, move) {
@@ -134,27 +153,52 @@ function mates(fen, move) {
   return play(game, move) && game.isCheckmate();
 }
 
+// The engine's own transcript, when given: whether it shows the engine
+// offering analysis, and whether it shows an answer to the position `fen`.
+const engineOutput = options['engine-output'] ? readFileSync(options['engine-output'], 'latin1').split('\n') : null;
+const offeredAnalysis = () => engineOutput.some((line) => /^feature .*\banalyze=1\b/.test(line));
+function transcriptAnswers(fen) {
+  const mateHere = new Chess(fen).moves().some((move) => mates(fen, move));
+  return engineOutput.some((line) => {
+    const thinking = THINKING.exec(line);
+    if (!thinking) return false;
+    const move = firstMove(thinking[5]);
+    return legalIn(fen, move) && (!mateHere || mates(fen, move));
+  });
+}
+
+// A fault in pychess's hints about the position `fen` (null: about the
+// features): the engine's when its own transcript shows it too, else
+// pychess's.
+function hintFault(message, fen) {
+  if (engineOutput && (fen === null ? offeredAnalysis() : transcriptAnswers(fen))) {
+    console.log(`theirs: ${message}, while the engine's transcript shows its answer`);
+    process.exit(3);
+  }
+  fault(message);
+}
+
 function checkHints(file) {
   const [features, ...positions] = readFileSync(file, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
-  if (features.error) fault(`pychess: ${features.error}`);
-  if (features.analyze !== 1) fault(`pychess read feature analyze=${features.analyze}: it offers no hints`);
+  if (features.error) hintFault(`pychess: ${features.error}`, null);
+  if (features.analyze !== 1) hintFault(`pychess read feature analyze=${features.analyze}: it offers no hints`, null);
   if (!positions.length) {
     console.log('pychess analysed no position');
     process.exit(2);
   }
   for (const { label, fen, hints } of positions) {
-    if (!hints.length) fault(`no hint for ${label}, ${fen}`);
+    if (!hints.length) hintFault(`no hint for ${label}, ${fen}`, fen);
     for (const hint of hints) {
-      if (hint.fen !== fen) fault(`a hint for ${label} came while pychess's board was ${hint.fen}`);
+      if (hint.fen !== fen) hintFault(`a hint for ${label} came while pychess's board was ${hint.fen}`, fen);
       const move = hint.pv[0] ?? '';
-      if (!legalIn(fen, move)) fault(`hint ${move} (${hint.pv.join(' ')}) for ${label} is no legal move in ${fen}`);
+      if (!legalIn(fen, move)) hintFault(`hint ${move} (${hint.pv.join(' ')}) for ${label} is no legal move in ${fen}`, fen);
     }
     // pychess keeps the deepest, the last the engine sent; its hint panel
     // shows it unless pychess finds the PV illegal.
     const shown = hints[hints.length - 1];
-    if (shown.shown === null) fault(`pychess's hint panel drops the hint ${shown.pv.join(' ')} for ${label}`);
+    if (shown.shown === null) hintFault(`pychess's hint panel drops the hint ${shown.pv.join(' ')} for ${label}`, fen);
     const mate = new Chess(fen).moves().find((move) => mates(fen, move));
-    if (mate && !mates(fen, shown.pv[0])) fault(`the hint for ${label} is ${shown.pv[0]}, not the mate ${mate}`);
+    if (mate && !mates(fen, shown.pv[0])) hintFault(`the hint for ${label} is ${shown.pv[0]}, not the mate ${mate}`, fen);
     console.log(`  ${label}: ${hints.length} hints, the last ${shown.pv.join(' ')} ` +
       `(score ${shown.score}, depth ${shown.depth}; the hint panel: ${shown.shown})`);
   }
@@ -210,17 +254,7 @@ function frontEndLine(text) {
 
 // --- what the engine said -----------------------------------------------------
 
-const THINKING = /^\s*(\d+)[.+-]?\s+(-?\d+)\s+(\d+)\s+(\d+)\s+(.*\S)\s*$/;
 let lineCount = 0;
-
-// The first move of a PV, past move numbers ("3." "3...").
-function firstMove(pv) {
-  return pv.split(/\s+/).find((word) => !/^\d+\.+$/.test(word)) ?? '';
-}
-
-function legalIn(fen, move) {
-  return play(new Chess(fen), move);
-}
 
 function engineLine(text) {
   if (/^move\s/.test(text.trim())) {
