@@ -2,7 +2,8 @@
 // The judge of the front ends' analysis sessions (analysis-check.mjs) on a
 // table of made-up records, right and wrong, in each front end's own form:
 // xboard's debug file, scid's engine log, pychess's hints, and the OCR text
-// of their windows. Each must get its verdict, and a wrong one must be
+// of their windows, pychess's with the engine's own transcript or without
+// it. Each must get its verdict, and a wrong one must be
 // refused for its own reason.
 //
 //   node analysis-check-cases.mjs
@@ -231,12 +232,54 @@ const CASES = [
     right: false,
     reason: 'hint panel drops',
   },
+  {
+    name: 'hints: the mate missed by pychess, sent by the engine',
+    format: 'hints',
+    lines: [{ analyze: 1 },
+      { label: 'mate', fen: MATE_IN_ONE, hints: [{ fen: MATE_IN_ONE, pv: ['h3'], score: 5, depth: '5', shown: '+0.05/5 h3' }] }],
+    engineOutput: ['feature analyze=1 done=1', '4 5 0 300 h3', '5 100001 0 900 Rd8'],
+    exit: 3,
+    reason: 'theirs: the hint for mate is h3, not the mate Rd8#',
+  },
+  {
+    name: 'hints: the mate missed by the engine too',
+    format: 'hints',
+    lines: [{ analyze: 1 },
+      { label: 'mate', fen: MATE_IN_ONE, hints: [{ fen: MATE_IN_ONE, pv: ['h3'], score: 5, depth: '5', shown: '+0.05/5 h3' }] }],
+    engineOutput: ['feature analyze=1 done=1', '4 5 0 300 h3'],
+    right: false,
+    reason: 'not the mate Rd8#',
+  },
+  {
+    name: 'hints: a position pychess got no hint for, answered by the engine',
+    format: 'hints',
+    lines: [{ analyze: 1 }, { label: 'the start', fen: START, hints: [] }],
+    engineOutput: ['feature analyze=1 done=1', '4 20 0 300 e4'],
+    exit: 3,
+    reason: 'theirs: no hint for the start',
+  },
+  {
+    name: 'hints: a position without a hint, unanswered in the transcript',
+    format: 'hints',
+    lines: [{ analyze: 1 }, { label: 'the start', fen: START, hints: [] }],
+    engineOutput: ['feature analyze=1 done=1', '4 -20 0 300 e5'],
+    right: false,
+    reason: 'no hint for the start',
+  },
+  {
+    name: 'hints: no analysis read by pychess, offered by the engine',
+    format: 'hints',
+    lines: [{ analyze: 0 }],
+    engineOutput: ['feature myname="X" analyze=1', 'feature done=1'],
+    exit: 3,
+    reason: 'theirs: pychess read feature analyze=0',
+  },
 ];
 
 const folder = mkdtempSync(join(tmpdir(), 'analysis-cases-'));
 const tally = caseTally();
 for (const [index, testCase] of CASES.entries()) {
-  const { name, format, lines, ocr, style, flags = [], right, reason } = testCase;
+  const { name, format, lines, ocr, style, engineOutput, flags = [], right, reason } = testCase;
   const record = join(folder, `${index}.${format}`);
   const args = [CHECK, ...flags];
   if (format === 'xboard') {
@@ -248,6 +291,11 @@ for (const [index, testCase] of CASES.entries()) {
   } else {
     writeFileSync(record, `${lines.map((line) => JSON.stringify(line)).join('\n')}\n`);
     args.push('--pychess-hints', record);
+  }
+  if (engineOutput !== undefined) {
+    const transcript = join(folder, `${index}.out`);
+    writeFileSync(transcript, `${engineOutput.join('\n')}\n`);
+    args.push('--engine-output', transcript);
   }
   if (ocr !== undefined) {
     const text = join(folder, `${index}.txt`);

@@ -5,10 +5,12 @@
 //
 //   node analysis-check.mjs (--xboard-debug FILE | --scid-log FILE)
 //        [--min-positions N] [--ocr FILE --ocr-style xboard|scid]
-//   node analysis-check.mjs --pychess-hints FILE
+//   node analysis-check.mjs --pychess-hints FILE [--engine-output FILE]
 //
-// A session is replayed with chess.js: "new", "setboard", moves (bare or
-// after "usermove", SAN or coordinates), "undo" and "remove" set the board;
+// A session is replayed on the CECP referee's board (tests/referee/cecp.mjs,
+// chess.js): "new", "setboard" (a position the engine would refuse leaves
+// the board as it was), moves (bare or after "usermove", SAN or
+// coordinates), "undo" and "remove" set the board;
 // "analyze" starts analysis, "exit" ends it. Every position the engine was
 // asked to analyse is a candidate for the thinking lines ("DEPTH SCORE TIME
 // NODES PV") that follow. An engine reads its input when it can, so a line
@@ -31,16 +33,23 @@
 // legal there; the last (which pychess keeps) one that pychess's hint panel
 // shows; where a move mates, a mating move.
 //
+// --engine-output FILE is the engine's own side of that session (what it
+// sent pychess). A fault found in pychess's hints is the engine's only when
+// that transcript shows it too: when the engine offered analysis there, and
+// sent a thinking line whose first move is legal in the position (a mating
+// one where a move mates), the miss is pychess's (exit status 3).
+//
 // Prints what it saw; exit status 0 the analysis is right, 1 it is not (the
 // fault on the first line), 2 the check could not be made, 3 the OCR text
-// is unreadable (it shows neither the window's headings nor a number).
+// is unreadable (it shows neither the window's headings nor a number), or
+// pychess missed what the engine's transcript shows it sent.
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
+import { CecpBoard, looksLikeMove, readMove } from '../referee/cecp.mjs';
 import { loadChess } from '../referee/lib/common.mjs';
-import { sixFields } from '../referee/lib/session.mjs';
 
-const { Chess, validateFen } = await loadChess();
+const { Chess } = await loadChess();
 
 let options;
 try {
@@ -49,6 +58,7 @@ try {
       'xboard-debug': { type: 'string' },
       'scid-log': { type: 'string' },
       'pychess-hints': { type: 'string' },
+      'engine-output': { type: 'string' },
       'min-positions': { type: 'string', default: '1' },
       ocr: { type: 'string' },
       'ocr-style': { type: 'string' },
@@ -62,7 +72,7 @@ const records = ['xboard-debug', 'scid-log', 'pychess-hints'].filter((name) => o
 if (records.length !== 1 || (options.ocr && !options['ocr-style'])) {
   console.error('usage: node analysis-check.mjs (--xboard-debug FILE | --scid-log FILE) ' +
     '[--min-positions N] [--ocr FILE --ocr-style xboard|scid]\n' +
-    '       node analysis-check.mjs --pychess-hints FILE');
+    '       node analysis-check.mjs --pychess-hints FILE [--engine-output FILE]');
   process.exit(2);
 }
 const minPositions = Number(options['min-positions']);
@@ -117,36 +127,23 @@ if (!options['pychess-hints'] && !events.some((event) => event.sent)) {
 
 // --- the board as the front end set it ---------------------------------------
 
-const COORDINATES = /^([a-h][1-8])([a-h][1-8])([qrbnQRBN]?)$/;
-
-// Plays a move in SAN or coordinates on `game`; false when it is no legal
-// move there.
+// Plays a move in SAN or coordinates on `game`, read as leniently as a front
+// end or an engine's PV writes it; false when it is no legal move there.
 function play(game, text) {
-  const word = text.replace(/^0-0(-0)?/, (castle) => castle.replaceAll('0', 'O'));
-  const coordinates = COORDINATES.exec(word);
-  try {
-    if (coordinates) {
-      const [, from, to, promotion] = coordinates;
-      const move = { from, to };
-      if (promotion) move.promotion = promotion.toLowerCase();
-      else if (/^[a-h][18]$/.test(to) && game.get(from)?.type === 'p') move.promotion = 'q';
-      game.move(move);
-    } else {
-      game.move(word.replace(/[!?]+$/, ''));
-    }
-  } catch {
-    return false;
-  }
-  return true;
+  const move = readMove(game, text, { permissive: true });
+  if (move) game.move(move);
+  return move !== null;
 }
 
-function looksLikeMove(word) {
-  return (
-    COORDINATES.test(word) ||
-    /^(O-O(-O)?|0-0(-0)?)[+#]?$/.test(word) ||
-    /^[NBRQK]([a-h]|[1-8]|[a-h][1-8])?x?[a-h][1-8][+#]?$/.test(word) ||
-    /^([a-h]x)?[a-h][1-8](=?[QRBNqrbn])?[+#]?$/.test(word)
-  );
+// A thinking line: "DEPTH SCORE TIME NODES PV".
+const THINKING = /^\s*(\d+)[.+-]?\s+(-?\d+)\s+(\d+)\s+(\d+)\s+(.*\S)\s*$/;
+// The first move of a PV, past move numbers ("3." "3...").
+function firstMove(pv) {
+  return pv.split(/\s+/).find((word) => !/^\d+\.+$/.test(word)) ?? '';
+}
+
+function legalIn(fen, move) {
+  return play(new Chess(fen), move);
 }
 
 // --- pychess's hints ----------------------------------------------------------
@@ -156,27 +153,52 @@ function mates(fen, move) {
   return play(game, move) && game.isCheckmate();
 }
 
+// The engine's own transcript, when given: whether it shows the engine
+// offering analysis, and whether it shows an answer to the position `fen`.
+const engineOutput = options['engine-output'] ? readFileSync(options['engine-output'], 'latin1').split('\n') : null;
+const offeredAnalysis = () => engineOutput.some((line) => /^feature .*\banalyze=1\b/.test(line));
+function transcriptAnswers(fen) {
+  const mateHere = new Chess(fen).moves().some((move) => mates(fen, move));
+  return engineOutput.some((line) => {
+    const thinking = THINKING.exec(line);
+    if (!thinking) return false;
+    const move = firstMove(thinking[5]);
+    return legalIn(fen, move) && (!mateHere || mates(fen, move));
+  });
+}
+
+// A fault in pychess's hints about the position `fen` (null: about the
+// features): the engine's when its own transcript shows it too, else
+// pychess's.
+function hintFault(message, fen) {
+  if (engineOutput && (fen === null ? offeredAnalysis() : transcriptAnswers(fen))) {
+    console.log(`theirs: ${message}, while the engine's transcript shows its answer`);
+    process.exit(3);
+  }
+  fault(message);
+}
+
 function checkHints(file) {
   const [features, ...positions] = readFileSync(file, 'utf8').trim().split('\n').map((line) => JSON.parse(line));
-  if (features.error) fault(`pychess: ${features.error}`);
-  if (features.analyze !== 1) fault(`pychess read feature analyze=${features.analyze}: it offers no hints`);
+  if (features.error) hintFault(`pychess: ${features.error}`, null);
+  if (features.analyze !== 1) hintFault(`pychess read feature analyze=${features.analyze}: it offers no hints`, null);
   if (!positions.length) {
     console.log('pychess analysed no position');
     process.exit(2);
   }
   for (const { label, fen, hints } of positions) {
-    if (!hints.length) fault(`no hint for ${label}, ${fen}`);
+    if (!hints.length) hintFault(`no hint for ${label}, ${fen}`, fen);
     for (const hint of hints) {
-      if (hint.fen !== fen) fault(`a hint for ${label} came while pychess's board was ${hint.fen}`);
+      if (hint.fen !== fen) hintFault(`a hint for ${label} came while pychess's board was ${hint.fen}`, fen);
       const move = hint.pv[0] ?? '';
-      if (!legalIn(fen, move)) fault(`hint ${move} (${hint.pv.join(' ')}) for ${label} is no legal move in ${fen}`);
+      if (!legalIn(fen, move)) hintFault(`hint ${move} (${hint.pv.join(' ')}) for ${label} is no legal move in ${fen}`, fen);
     }
     // pychess keeps the deepest, the last the engine sent; its hint panel
     // shows it unless pychess finds the PV illegal.
     const shown = hints[hints.length - 1];
-    if (shown.shown === null) fault(`pychess's hint panel drops the hint ${shown.pv.join(' ')} for ${label}`);
+    if (shown.shown === null) hintFault(`pychess's hint panel drops the hint ${shown.pv.join(' ')} for ${label}`, fen);
     const mate = new Chess(fen).moves().find((move) => mates(fen, move));
-    if (mate && !mates(fen, shown.pv[0])) fault(`the hint for ${label} is ${shown.pv[0]}, not the mate ${mate}`);
+    if (mate && !mates(fen, shown.pv[0])) hintFault(`the hint for ${label} is ${shown.pv[0]}, not the mate ${mate}`, fen);
     console.log(`  ${label}: ${hints.length} hints, the last ${shown.pv.join(' ')} ` +
       `(score ${shown.score}, depth ${shown.depth}; the hint panel: ${shown.shown})`);
   }
@@ -188,8 +210,7 @@ if (options['pychess-hints']) {
   process.exit(0);
 }
 
-let game = new Chess();
-let history = []; // FENs before each move since "new" or "setboard"
+const board = new CecpBoard();
 let analysing = false;
 
 // Positions the engine was asked to analyse, in order; each remembers the
@@ -198,72 +219,49 @@ const candidates = [];
 let oldest = 0; // lines before this candidate are past
 // FENs the front end set up outside analysis: before the first "analyze",
 // or after "exit" and before the next.
-let outside = [game.fen()];
+let outside = [board.fen()];
 let analyzeSent = false;
 
 function positionChanged() {
-  if (analysing) candidates.push({ fen: game.fen(), lines: [] });
-  else outside.push(game.fen());
+  if (analysing) candidates.push({ fen: board.fen(), lines: [] });
+  else outside.push(board.fen());
 }
 
 function frontEndLine(text) {
   const line = text.trim();
   const [word, ...rest] = line.split(/\s+/);
   if (word === 'new') {
-    game = new Chess();
-    history = [];
+    board.reset();
     positionChanged();
   } else if (word === 'setboard') {
-    const fen = sixFields(rest.join(' ').trim());
-    if (!validateFen(fen).ok) return; // refused: the board stays
-    try {
-      game = new Chess(fen);
-    } catch {
-      return;
-    }
-    history = [];
-    positionChanged();
+    if (board.setboard(rest.join(' '))) positionChanged();
   } else if (word === 'undo' || word === 'remove') {
-    const plies = word === 'undo' ? 1 : 2;
-    if (history.length < plies) return;
-    game = new Chess(history[history.length - plies]);
-    history = history.slice(0, history.length - plies);
-    positionChanged();
+    if (board.takeBack(word === 'undo' ? 1 : 2)) positionChanged();
   } else if (word === 'analyze') {
     analysing = analyzeSent = true;
     outside = [];
-    candidates.push({ fen: game.fen(), lines: [] });
+    candidates.push({ fen: board.fen(), lines: [] });
   } else if (word === 'exit') {
     analysing = false;
   } else if ((word === 'usermove' && rest.length === 1) || (rest.length === 0 && looksLikeMove(word))) {
-    const move = word === 'usermove' ? rest[0] : word;
-    const before = game.fen();
-    if (!play(game, move)) return; // refused by the engine as by chess.js
-    history.push(before);
+    // A move refused by the engine as by chess.js leaves the board.
+    const move = readMove(board.game, word === 'usermove' ? rest[0] : word, { permissive: true });
+    if (!move) return;
+    board.play(move);
     positionChanged();
   }
 }
 
 // --- what the engine said -----------------------------------------------------
 
-const THINKING = /^\s*(\d+)[.+-]?\s+(-?\d+)\s+(\d+)\s+(\d+)\s+(.*\S)\s*$/;
 let lineCount = 0;
-
-// The first move of a PV, past move numbers ("3." "3...").
-function firstMove(pv) {
-  return pv.split(/\s+/).find((word) => !/^\d+\.+$/.test(word)) ?? '';
-}
-
-function legalIn(fen, move) {
-  return play(new Chess(fen), move);
-}
 
 function engineLine(text) {
   if (/^move\s/.test(text.trim())) {
     // A front end that was not offered analysis may ask for moves instead
     // (scid then sends "go").
     if (!analyzeSent) fault(`the front end never sent "analyze"; the engine played "${text}" instead`);
-    fault(`the engine moved while it analysed: "${text}" in ${game.fen()}`);
+    fault(`the engine moved while it analysed: "${text}" in ${board.fen()}`);
   }
   const thinking = THINKING.exec(text);
   if (!thinking) return;

@@ -3,7 +3,7 @@
 // from the two halves of the engine's session as they grow: what the front
 // end sent (--input) and what the engine answered (--output). The test that
 // watches the game asks this every second; the session itself is judged
-// once the game is over, by tests/referee/transcript.mjs.
+// once the game is over, by the CECP referee (tests/referee/transcript.mjs).
 //
 //   node cecp-progress.mjs --input FILE --output FILE
 //
@@ -23,8 +23,9 @@
 // MOVE in FEN" for a move chess.js refuses, 2 when the check cannot be made.
 import { readFileSync } from 'node:fs';
 
+import { looksLikeMove, readMove } from '../referee/cecp.mjs';
 import { loadChess } from '../referee/lib/common.mjs';
-import { sessionOptions } from '../referee/lib/session.mjs';
+import { sessionLines, sessionOptions } from '../referee/lib/session.mjs';
 
 const { Chess } = await loadChess();
 
@@ -38,13 +39,9 @@ function wholeLines(file) {
   } catch {
     return [];
   }
-  const lines = text.split('\n').map((line) => line.replace(/\r$/, ''));
-  lines.pop();
-  return lines;
+  return sessionLines(text);
 }
 
-const COORDINATES = /^([a-h][1-8])([a-h][1-8])([qrbnQRBN]?)$/;
-const SAN = /^(O-O(-O)?|0-0(-0)?|[NBRQK][a-h]?[1-8]?x?[a-h][1-8]|([a-h]x)?[a-h][1-8](=?[QRBNqrbn])?)[+#]?$/;
 const ENDS = new Set(['0-1 {WHITE resigns}', '1-0 {BLACK resigns}', '1/2-1/2 {Stalemate}']);
 
 // The moves and the engine's colour from the front end's lines.
@@ -60,7 +57,7 @@ function readFrontEnd(lines) {
     const move = words[0] === 'usermove' ? words[1] : words[0];
     if (line === 'go') engineColour ??= moves.length % 2 === 0 ? 'w' : 'b';
     else if (words[0] === 'result') result = true;
-    else if (move && (COORDINATES.test(move) || SAN.test(move))) {
+    else if (move && looksLikeMove(move)) {
       engineColour ??= moves.length % 2 === 0 ? 'b' : 'w';
       moves.push(move);
     }
@@ -68,23 +65,12 @@ function readFrontEnd(lines) {
   return { moves, engineColour, result };
 }
 
-// Plays one move in coordinates or SAN; false when chess.js refuses it.
+// Plays one move in coordinates or SAN, read as leniently as a front end
+// writes it; false when chess.js refuses it.
 function play(game, text) {
-  const coordinates = COORDINATES.exec(text);
-  try {
-    if (coordinates) {
-      const [, from, to, letter] = coordinates;
-      const move = { from, to };
-      if (letter) move.promotion = letter.toLowerCase();
-      else if (/[18]$/.test(to) && game.get(from)?.type === 'p') move.promotion = 'q';
-      game.move(move);
-    } else {
-      game.move(text.replace(/^0-0(-0)?/, (castle) => castle.replaceAll('0', 'O')));
-    }
-    return true;
-  } catch {
-    return false;
-  }
+  const move = readMove(game, text, { permissive: true });
+  if (move) game.move(move);
+  return move !== null;
 }
 
 function overReason(game) {

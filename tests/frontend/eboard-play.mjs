@@ -31,7 +31,7 @@ import { join } from 'node:path';
 import { parseArgs } from 'node:util';
 
 import { loadChess, mulberry32 } from '../referee/lib/common.mjs';
-import { findMove, notationOf } from './cecp-moves.mjs';
+import { findMove, notationOf } from '../referee/cecp.mjs';
 
 const { Chess } = await loadChess();
 

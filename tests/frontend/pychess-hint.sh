@@ -6,7 +6,10 @@
 # analysis-check.mjs (chess.js): pychess read "feature analyze=1", every
 # position got hints whose move is legal there, and the mate in one's hint
 # mates. The engine's whole session is copied by a wrapper: it must never
-# have sent a move.
+# have sent a move, and a fault in pychess's hints counts as the engine's
+# only when that transcript shows it too (no analysis offered, no thinking
+# line legal in the position, no mating one where a move mates); otherwise
+# it is pychess's miss, retried as pychess's other failures are.
 #
 #   pychess-hint.sh ENGINE_DIR [KEEP_DIR]
 #
@@ -16,7 +19,8 @@
 # Exit status: 0 the hints were right; 1 a fault of the engine (no analysis
 # offered, no hint or a wrong one, a move, a crash); 77 (skipped) when
 # pychess or a program the test needs is missing, or when pychess failed in
-# each of three attempts (it stalled or wrote nothing). Every attempt's files
+# each of three attempts (it stalled, wrote nothing, or missed hints that
+# the engine's transcript shows it sent). Every attempt's files
 # are kept in KEEP_DIR when given.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -78,7 +82,10 @@ attempt() {
     return 3
   }
   local verdict=0
-  node "$here/analysis-check.mjs" --pychess-hints "$folder/hints.jsonl" || verdict=$?
+  # A fault in pychess's hints is the engine's only when its own transcript
+  # shows it too; else pychess missed what the engine sent (theirs).
+  node "$here/analysis-check.mjs" --pychess-hints "$folder/hints.jsonl" --engine-output "$folder/engine.out" ||
+    verdict=$?
   ((verdict != 1)) || return 1
   ((verdict == 0)) || return 3
   if [ -n "$stalled" ] || ! grep -q 'positions analysed' "$folder/pychess.out"; then

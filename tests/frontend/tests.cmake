@@ -72,10 +72,6 @@ set_tests_properties(frontend.scid_serious_game
 add_test(NAME frontend.analysis_check_cases
          COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/analysis-check-cases.mjs)
 set_tests_properties(frontend.analysis_check_cases PROPERTIES LABELS "frontend;referee" TIMEOUT 120)
-# The referee of those sessions, on made-up ones right and wrong.
-add_test(NAME frontend.cecp_transcript_cases
-         COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/cecp-transcript-cases.mjs)
-set_tests_properties(frontend.cecp_transcript_cases PROPERTIES LABELS "frontend;referee" TIMEOUT 120)
 set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend.xboard_book
                      frontend.pychess_game frontend.knights_game frontend.gnomechess_game
                      frontend.eboard_game

@@ -26,7 +26,10 @@
 # analysis offered, a crash); 77 (skipped) when a program is missing, or
 # when xboard failed in each of three attempts (it did not start, did not
 # pass a typed step on to the engine, or ended; or OCR could not read its
-# window). Every attempt's files are kept in KEEP_DIR when given.
+# window). A step counts as passed on only by a line other than the "." that
+# xboard sends every 2 seconds in Analysis Mode, and is typed only with the
+# pointer on the board window, found where it really is (xwininfo): keys
+# that went elsewhere are xboard's miss, not a silence of the engine's. Every attempt's files are kept in KEEP_DIR when given.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 engine_dir=$(cd "${1:?usage: xboard-analysis.sh ENGINE_DIR [KEEP_DIR]}" && pwd)
@@ -42,15 +45,18 @@ work=$(mktemp -d)
 . "$here/xboard-lib.sh"
 trap 'frontend_cleanup; rm -rf "$work"' EXIT
 
-for program in xboard Xvfb xdotool import convert tesseract node setsid; do need_program "$program"; done
+for program in xboard Xvfb xdotool xwininfo import convert tesseract node setsid; do need_program "$program"; done
 need_analysis_engine
 start_test_xvfb 1024x768x24
 
 write_analysis_game "$work/game.pgn"
 
-# Lines of the debug file $1 that xboard sent to the engine, and thinking
-# lines that the engine sent.
-sent_count() { grep -c '^[0-9]* >first' "$1" 2>/dev/null || true; }
+# Lines of the debug file $1 that xboard sent to the engine, but for the
+# "." that it sends every 2 seconds in Analysis Mode (a poll of its own, not
+# a step passed on), and thinking lines that the engine sent.
+sent_count() {
+  grep -E '^[0-9]+ >first' "$1" 2>/dev/null | grep -cvE '^[0-9]+ >first ?: ?\.'$'\r''?$' || true
+}
 thinking_count() {
   grep -cE '^[0-9]+ <first ?: *[0-9]+[.+-]? +-?[0-9]+ +[0-9]+ +[0-9]+ ' "$1" 2>/dev/null || true
 }
@@ -96,6 +102,43 @@ wait_for_thinking() {
   return 1
 }
 
+# The real place and size of window $1 on the screen (xwininfo): sets
+# place_x, place_y, place_width and place_height.
+window_place() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  place_x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+  place_y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+  place_width=$(awk '$1 == "Width:" { print $2 }' <<<"$info")
+  place_height=$(awk '$1 == "Height:" { print $2 }' <<<"$info")
+  [[ $place_x =~ ^-?[0-9]+$ && $place_y =~ ^-?[0-9]+$ && $place_width =~ ^[0-9]+$ && $place_height =~ ^[0-9]+$ ]]
+}
+
+# xboard's board window: of the windows named "xboard..." (xdotool finds
+# small ones of its own too), the largest one shown.
+board_window() {
+  local window best="" area best_area=0
+  for window in $(xdotool search --onlyvisible --name '^xboard' 2>/dev/null); do
+    window_place "$window" || continue
+    area=$((place_width * place_height))
+    ((area > best_area)) && best=$window best_area=$area
+  done
+  [ -n "$best" ] && echo "$best"
+}
+
+# Whether the point $2,$3 lies in window $1.
+window_holds() {
+  window_place "$1" && (($2 >= place_x && $2 < place_x + place_width && $3 >= place_y && $3 < place_y + place_height))
+}
+
+# Whether the pointer is on xboard's board window and not on its
+# engine-output window: the keys go to the window under it.
+pointer_on_board() {
+  local X="" Y=""
+  eval "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^(X|Y)=[0-9]+$')"
+  [ -n "$X" ] && [ -n "$Y" ] && window_holds "$main_window" "$X" "$Y" && ! window_holds "$output_window" "$X" "$Y"
+}
+
 # One step of the session in folder $1: the keys $3... typed into xboard's
 # board; $2 says whether the engine must answer with thinking lines
 # ("answer") or xboard's line to it is all ("quiet"). Returns 0, 1 (ours) or
@@ -107,8 +150,13 @@ step() {
   sent=$(sent_count "$debug")
   thinking=$(thinking_count "$debug")
   # There is no window manager: the keys go to the window under the
-  # pointer, which is kept on the board.
+  # pointer, which is kept on the board. Keys that went elsewhere are no
+  # step of the engine's.
   xdotool mousemove "$board_x" "$board_y" 2>/dev/null || true
+  if ! pointer_on_board; then
+    why="theirs: the pointer at $board_x,$board_y is not on xboard's board window before '$*'"
+    return 3
+  fi
   if [ "$1" = type ]; then
     xdotool type --delay 80 "$2" && sleep 0.3 && xdotool key Return
   else
@@ -142,16 +190,23 @@ read_window() {
 
 # The whole session in folder $1. Returns 0, 1 (ours) or 3 (theirs).
 run_session() {
-  local folder=$1 debug=$1/xboard.debug main status=0
+  local folder=$1 debug=$1/xboard.debug status=0
   start_xboard "$folder"
-  main=$(wait_for_window "$xboard_group" "$FRONT_END_SECONDS" --name '^xboard') || { why="theirs: no xboard window"; return 3; }
+  wait_for_window "$xboard_group" "$FRONT_END_SECONDS" --onlyvisible --name '^xboard' >/dev/null || { why="theirs: no xboard window"; return 3; }
+  main_window=$(board_window) || { why="theirs: no xboard board window shown"; return 3; }
   output_window=$(wait_for_window "$xboard_group" "$FRONT_END_SECONDS" --name '^Engine output$') || { why="theirs: no engine-output window"; return 3; }
-  # Without a window manager both windows open at the top left.
-  xdotool windowmove "$output_window" 430 0 2>/dev/null || true
-  local geometry WIDTH HEIGHT
-  geometry=$(xdotool getwindowgeometry --shell "$main")
-  eval "$(grep -E '^(WIDTH|HEIGHT)=[0-9]+$' <<<"$geometry")"
-  board_x=$((WIDTH / 2)) board_y=$((HEIGHT * 2 / 3))
+  # Without a window manager the windows stay where xboard opens them (its
+  # board window was seen at x 590, under the engine-output window): the
+  # board window goes to the top left, the engine-output window beside it,
+  # and the pointer onto the board from the board window's real place.
+  xdotool windowmove "$main_window" 0 0 2>/dev/null || true
+  sleep 0.5
+  window_place "$main_window" || { why="theirs: xwininfo cannot place xboard's board window"; return 3; }
+  echo "xboard's board window: ${place_width}x$place_height at $place_x,$place_y" >>"$folder/windows.txt"
+  xdotool windowmove "$output_window" "$((place_x + place_width))" 0 2>/dev/null || true
+  sleep 0.5
+  window_place "$main_window" || { why="theirs: xwininfo cannot place xboard's board window"; return 3; }
+  board_x=$((place_x + place_width / 2)) board_y=$((place_y + place_height * 2 / 3))
   # The loaded game's moves, then "analyze".
   wait_for_thinking "$debug" 0 "$folder" || return
   take_screenshot "$folder/loaded.png"

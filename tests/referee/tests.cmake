@@ -22,6 +22,10 @@ add_test(NAME referee.perft
          COMMAND ${NODE_EXECUTABLE} ${REFEREE_DIR}/perft.mjs --tool $<TARGET_FILE:vornkel-dev>
          WORKING_DIRECTORY ${REFEREE_DIR})
 set_tests_properties(referee.differential referee.perft PROPERTIES LABELS referee TIMEOUT 600)
+# The CECP referee itself (transcript.mjs), by its rules for any engine and
+# for this one, on made-up sessions right and wrong.
+add_test(NAME referee.transcript_cases COMMAND ${NODE_EXECUTABLE} ${REFEREE_DIR}/transcript-cases.mjs)
+set_tests_properties(referee.transcript_cases PROPERTIES LABELS "referee;frontend" TIMEOUT 120)
 
 # The start position's perft without en passant: 4865351 at depth 5 is the
 # usual 4865609 less its 258 en-passant captures.

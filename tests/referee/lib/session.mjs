@@ -1,7 +1,7 @@
-// Pieces of the referees of engine sessions (tests/referee/transcript.mjs,
-// uci-transcript.mjs, tests/frontend/cecp-transcript.mjs,
-// cecp-progress.mjs): the two halves of a session on the command line, its
-// lines, and the engine's own rules for a position it is given.
+// Pieces of the referees of engine sessions (the CECP referee cecp.mjs and
+// its transcript.mjs, uci-transcript.mjs, tests/frontend/cecp-progress.mjs):
+// the two halves of a session on the command line, its lines, and the
+// engine's own rules for a position it is given.
 import { parseArgs } from 'node:util';
 
 import { loadChess } from './common.mjs';

@@ -1,9 +1,10 @@
 #!/usr/bin/env node
-// The referee of the front ends' sessions (cecp-transcript.mjs) on a table
-// of made-up sessions, right and wrong: each must get its verdict, and a
-// wrong one must be refused for its own reason.
+// The CECP referee (transcript.mjs, cecp.mjs) on tables of made-up
+// sessions, right and wrong, by the rules for any engine and by this
+// engine's own: each must get its verdict, and a wrong one must be refused
+// for its own reason.
 //
-//   node cecp-transcript-cases.mjs
+//   node transcript-cases.mjs
 //
 // Exit status: 0 every case got its verdict, 1 some did not.
 import { spawnSync } from 'node:child_process';
@@ -12,14 +13,14 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { caseTally } from '../referee/lib/cases.mjs';
+import { caseTally } from './lib/cases.mjs';
 
-const REFEREE = join(dirname(fileURLToPath(import.meta.url)), 'cecp-transcript.mjs');
+const REFEREE = join(dirname(fileURLToPath(import.meta.url)), 'transcript.mjs');
 
 // sent: the front end's lines; answered: the engine's; right: the verdict;
 // reason: a piece of the referee's words on a wrong session; flags: more
-// options.
-const CASES = [
+// options. By the rules for any engine (--engine any):
+const ANY_ENGINE_CASES = [
   {
     name: 'version 1 as gnome-chess plays it, the engine black',
     sent: ['xboard', 'random', 'force', 'e2e4', 'go', 'force', 'd2d4', 'go'],
@@ -199,9 +200,127 @@ const CASES = [
     right: true,
     flags: ['--ignore', '^(#|tellics )'],
   },
+  {
+    name: 'a version-1 session where version 2 is asked for',
+    sent: ['xboard', 'random', 'go'],
+    answered: ['move e2e4'],
+    right: false,
+    reason: 'protocol version 1, not 2',
+    flags: ['--protocol', '2'],
+  },
+  {
+    name: 'coordinates where SAN is asked for',
+    sent: ['xboard', 'random', 'go'],
+    answered: ['move e2e4'],
+    right: false,
+    reason: 'not in san',
+    flags: ['--notation', 'san'],
+  },
+  {
+    name: 'a bare promotion from the front end, no move for another engine',
+    sent: ['xboard', 'random', 'force', 'setboard 8/4P1k1/8/8/8/8/6K1/8 w - - 0 1', 'e7e8', 'go'],
+    answered: ['move g7f6'],
+    right: false,
+    reason: 'expected "Illegal move: e7e8"',
+  },
 ];
 
-const folder = mkdtempSync(join(tmpdir(), 'cecp-cases-'));
+const OWN_FEATURES = [
+  'feature myname="VornkelEngine" san=1 usermove=1',
+  'feature reuse=0 ping=1 setboard=1 analyze=1',
+  'feature done=1',
+];
+const OWN_OPENING = ['xboard', 'protover 2', 'new'];
+
+// By this engine's own rules (the default, as the protocol tests run it).
+const OWN_ENGINE_CASES = [
+  {
+    name: 'its features, SAN both ways, a ping, an unknown command answered',
+    sent: [...OWN_OPENING, 'usermove e4', 'frobnicate 3', 'ping 1', 'usermove Nf3'],
+    answered: [...OWN_FEATURES, 'move e5', 'Error (unknown command): frobnicate 3', 'pong 1', 'move Nc6'],
+    right: true,
+  },
+  {
+    name: 'features other than its own',
+    sent: ['xboard', 'protover 2'],
+    answered: ['feature myname="X" san=1', 'feature done=1'],
+    right: false,
+    reason: 'feature line 1',
+  },
+  {
+    name: 'an unknown command passed over',
+    sent: [...OWN_OPENING, 'frobnicate 3', 'ping 1'],
+    answered: [...OWN_FEATURES, 'pong 1'],
+    right: false,
+    reason: 'expected "Error (unknown command): frobnicate 3"',
+  },
+  {
+    name: 'a bare promotion from the front end read as a queen\'s',
+    sent: ['xboard', 'random', 'force', 'setboard 8/4P1k1/8/8/8/8/6K1/8 w - - 0 1', 'e7e8', 'go'],
+    answered: ['move g7f6'],
+    right: true,
+  },
+  {
+    name: 'its mate claimed word for word',
+    sent: [...OWN_OPENING, 'usermove f3', 'usermove g4'],
+    answered: [...OWN_FEATURES, 'move e5', 'move Qh4#', '0-1 {Black mates}'],
+    right: true,
+  },
+  {
+    name: 'its mate not claimed',
+    sent: [...OWN_OPENING, 'usermove f3', 'usermove g4'],
+    answered: [...OWN_FEATURES, 'move e5', 'move Qh4#'],
+    right: false,
+    reason: 'expected "0-1 {Black mates}"',
+  },
+  {
+    name: 'a refused position without its error line',
+    sent: [...OWN_OPENING, 'setboard 8/8/8/8/8/8/8/8 w - - 0 1'],
+    answered: [...OWN_FEATURES, 'tellusererror Illegal position'],
+    right: false,
+    reason: 'expected "Error (illegal position): setboard',
+  },
+  {
+    name: 'a legal hint, book moves and their blank line',
+    sent: [...OWN_OPENING, 'hint', 'bk'],
+    answered: [...OWN_FEATURES, 'Hint: e4', '  e4', '  d4', ''],
+    right: true,
+  },
+  {
+    name: 'an illegal hint',
+    sent: [...OWN_OPENING, 'hint'],
+    answered: [...OWN_FEATURES, 'Hint: e5'],
+    right: false,
+    reason: 'the hint e5 is not legal',
+  },
+  {
+    name: 'book moves without their blank line',
+    sent: [...OWN_OPENING, 'bk'],
+    answered: [...OWN_FEATURES, '  e4', '  d4'],
+    right: false,
+    reason: 'the blank line after the book moves',
+  },
+  {
+    name: 'analysis: thinking lines, its progress on ".", no move after a move',
+    sent: [...OWN_OPENING, 'post', 'analyze', 'usermove e4', '.', 'exit'],
+    answered: [...OWN_FEATURES, '1 20 0 10 e4', '1 -20 0 10 e5', 'stat01: 1 10 1 20 20'],
+    right: true,
+  },
+  {
+    name: 'analysis: "." unanswered',
+    sent: [...OWN_OPENING, 'post', 'analyze', '.', 'exit'],
+    answered: [...OWN_FEATURES, '1 20 0 10 e4'],
+    right: false,
+    reason: 'the progress of the analysis',
+  },
+];
+
+const CASES = [
+  ...ANY_ENGINE_CASES.map((testCase) => ({ ...testCase, flags: ['--engine', 'any', ...(testCase.flags ?? [])] })),
+  ...OWN_ENGINE_CASES.map((testCase) => ({ ...testCase, name: `own rules: ${testCase.name}` })),
+];
+
+const folder = mkdtempSync(join(tmpdir(), 'transcript-cases-'));
 const tally = caseTally();
 for (const [index, { name, sent, answered, right, reason, flags = [] }] of CASES.entries()) {
   const input = join(folder, `${index}.sent`);
