@@ -72,26 +72,27 @@ fi
 # without its signature line is tried again; if Wine then cannot run even
 # its own cmd.exe, the fault is Wine's and the check is skipped, not failed.
 bench_signature() {
-  local tool=$1 attempt out
+  local tool=$1 attempt output figure=""
   for attempt in 1 2; do
-    out=$(timeout 300 wine "$tool" bench --quick 2>&1 | tr -d '\r' || true)
-    out=$(echo "$out" | sed -n 's/^bench signature: \([0-9]*\) nodes$/\1/p')
-    [ -n "$out" ] && break
+    output=$(timeout 300 wine "$tool" bench --quick 2>&1 | tr -d '\r' || true)
+    figure=$(echo "$output" | sed -n 's/^bench signature: \([0-9]*\) nodes$/\1/p')
+    [ -n "$figure" ] && break
   done
-  if [ -z "$out" ]; then
+  if [ -z "$figure" ]; then
     if ! timeout 60 wine cmd.exe /c exit 0 >/dev/null 2>&1; then
       echo "SKIP: Wine no longer starts a program (its fault, not the bench's)"
       return 0
     fi
-    echo "FAIL: $tool bench --quick printed no signature line, twice" >&2
+    echo "FAIL: $tool bench --quick printed no signature line, twice; the last run said:" >&2
+    echo "$output" | tail -n 5 >&2
     return 1
   fi
-  if [ "$out" != "$signature" ]; then
-    echo "FAIL: $tool bench --quick: signature $out, expected $signature" \
+  if [ "$figure" != "$signature" ]; then
+    echo "FAIL: $tool bench --quick: signature $figure, expected $signature" \
       "(the Windows search behaves unlike the Linux one)" >&2
     return 1
   fi
-  echo "bench signature: $out nodes, as on Linux"
+  echo "bench signature: $figure nodes, as on Linux"
 }
 
 failures=0
