@@ -8,9 +8,10 @@
 // (Windows', musl's) gives other numbers, and the search would choose other
 // moves there for the same seed. The copy also draws without the lock that
 // glibc's rand takes on every draw, which costs the move tree a few per cent.
-// A unit test holds it to glibc's first values for a table of seeds on every
-// build, and to the library's own rand over millions of draws where the
-// library is glibc.
+// A unit test holds it to glibc's first values for a table of seeds, and to
+// the library's own rand over millions of draws where the library is glibc
+// (the 64-bit and the 32-bit build); the bench's signature under Wine shows
+// the Windows programs drawing the same.
 //
 // Every seed and every draw of the engine goes through here, never through
 // std::srand or std::rand, so that the two never mix.
