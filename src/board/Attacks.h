@@ -33,6 +33,15 @@ constexpr int pawnPush(uint8_t colour) {
   return colour == WHITE ? PAWN_PUSH<White> : PAWN_PUSH<Black>;
 }
 
+// Whether `square` is on the rank where colour's pawns promote: the eighth
+// for white, the first for black.
+constexpr bool onLastRank(uint8_t colour, int square) {
+  return colour == WHITE ? square >= 56 : square <= 7;
+}
+static_assert(onLastRank(WHITE, 56) && onLastRank(WHITE, 63) && !onLastRank(WHITE, 55) &&
+                  onLastRank(BLACK, 0) && onLastRank(BLACK, 7) && !onLastRank(BLACK, 8),
+              "white promotes on a8..h8, black on a1..h1");
+
 static_assert(CAPTURE_TOWARD_A<White> == 7 && CAPTURE_TOWARD_H<White> == 9);
 static_assert(CAPTURE_TOWARD_A<Black> == -9 && CAPTURE_TOWARD_H<Black> == -7);
 

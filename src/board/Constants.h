@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // ---------------------------------------------------------------------------
 // Colours and pieces
@@ -51,6 +52,34 @@ constexpr uint8_t pieceOfSanLetter(char c) {
 // Castling moves carry the king's piece code and one of these origins.
 constexpr int CASTLE_KING_SIDE = -1;
 constexpr int CASTLE_QUEEN_SIDE = -2;
+
+// ---------------------------------------------------------------------------
+// Squares by name: a file letter a..h and a rank digit 1..8 (e4 = 28)
+// ---------------------------------------------------------------------------
+constexpr char fileLetter(int square) { return static_cast<char>('a' + square % 8); }
+constexpr char rankDigit(int square) { return static_cast<char>('1' + square / 8); }
+constexpr bool isFileLetter(char c) { return c >= 'a' && c <= 'h'; }
+constexpr bool isRankDigit(char c) { return c >= '1' && c <= '8'; }
+// The square a file letter and a rank digit name; the caller has checked both.
+constexpr int squareNamed(char file, char rank) { return (file - 'a') + 8 * (rank - '1'); }
+static_assert(fileLetter(0) == 'a' && rankDigit(0) == '1' && fileLetter(63) == 'h' &&
+                  rankDigit(63) == '8' && squareNamed('e', '4') == 28,
+              "a1 is 0, h8 is 63");
+
+// The king's square at the start of a game: e1 for white, e8 for black.
+constexpr int kingHome(uint8_t colour) { return colour == WHITE ? 4 : 60; }
+
+// Castling in SAN, by side as the castling table below: [0] queen side,
+// [1] king side.
+constexpr const char* CASTLING_SAN[2] = {"O-O-O", "O-O"};
+
+// Whether `text`, without the signs after it, is castling, and on which
+// side. Besides the letter O, the digit 0 is read, as some front ends and
+// books write it ("0-0"); never the two mixed.
+constexpr bool readCastling(std::string_view text, bool& kingSide) {
+  kingSide = text == CASTLING_SAN[1] || text == "0-0";
+  return kingSide || text == CASTLING_SAN[0] || text == "0-0-0";
+}
 
 // ---------------------------------------------------------------------------
 // Castling flag bits (R = h-side rook, L = a-side rook)
@@ -100,7 +129,7 @@ struct CastlingRule {
 constexpr CastlingRule castlingRule(uint8_t colour, bool kingSide) {
   CastlingRule r{};
   const int toward = kingSide ? 1 : -1;
-  r.kingFrom = colour == WHITE ? 4 : 60; // e1 or e8
+  r.kingFrom = kingHome(colour);
   r.kingTo = r.kingFrom + 2 * toward;
   r.rookFrom = kingSide ? r.kingFrom + 3 : r.kingFrom - 4;
   r.rookTo = r.kingFrom + toward;

@@ -35,7 +35,7 @@ bool parsePlacement(const std::string& placement, ChessBoard& board, std::string
       if (!pieceOfLetter(c, colour, piece))
         return error = std::string("bad piece letter '") + c + "'", false;
       if (file > 7) return error = "too many squares in a rank", false;
-      board.board(colour, piece) |= 1ULL << (file + 8 * rank);
+      board.addPiece(colour, piece, file + 8 * rank);
       ++file;
     }
   }
@@ -78,14 +78,16 @@ std::string possibleCastling(const std::string& field, const ChessBoard& board) 
   struct Letter {
     char letter;
     uint8_t colour;
-    int king, rook;
+    bool kingSide;
   };
   static const Letter LETTERS[] = {
-      {'K', WHITE, 4, 7}, {'Q', WHITE, 4, 0}, {'k', BLACK, 60, 63}, {'q', BLACK, 60, 56}};
+      {'K', WHITE, true}, {'Q', WHITE, false}, {'k', BLACK, true}, {'q', BLACK, false}};
   std::string kept;
   for (const Letter& l : LETTERS) {
     if (field.find(l.letter) == std::string::npos) continue;
-    if ((board.board(l.colour, KING) >> l.king & 1) && (board.board(l.colour, ROOK) >> l.rook & 1))
+    const CastlingRule& rule = CASTLING[l.colour][l.kingSide];
+    if ((board.board(l.colour, KING) >> rule.kingFrom & 1) &&
+        (board.board(l.colour, ROOK) >> rule.rookFrom & 1))
       kept += l.letter;
   }
   return kept.empty() ? "-" : kept;
@@ -93,10 +95,9 @@ std::string possibleCastling(const std::string& field, const ChessBoard& board) 
 
 // The en-passant square of the field, when the position bears it out.
 int8_t enPassantSquare(const std::string& field, const ChessBoard& board, uint8_t sideToMove) {
-  if (field.size() != 2 || field[0] < 'a' || field[0] > 'h') return -1;
-  const int rank = sideToMove == WHITE ? 5 : 2; // the sixth or the third
-  if (field[1] != '1' + rank) return -1;
-  const int square = (field[0] - 'a') + 8 * rank;
+  if (field.size() != 2 || !isFileLetter(field[0]) || !isRankDigit(field[1])) return -1;
+  const int square = squareNamed(field[0], field[1]);
+  if (square / 8 != (sideToMove == WHITE ? 5 : 2)) return -1; // the sixth or the third
   const int push = attacks::pawnPush(sideToMove);
   const int ahead = square - push;  // the pawn that passed
   const int behind = square + push; // where it started
@@ -136,7 +137,7 @@ bool parsePlayableFen(const std::string& text, FenPosition& out, std::string& er
   const uint8_t waiting = static_cast<uint8_t>(1 - read.sideToMove);
   if (board.isCheck(waiting, board.kingSquare(waiting)) != 0)
     return error = "the side not on move is in check", false;
-  if ((board.board(WHITE, PAWN) | board.board(BLACK, PAWN)) & 0xFF000000000000FFULL)
+  if ((board.board(WHITE, PAWN) | board.board(BLACK, PAWN)) & (RANK_1 | RANK_8))
     return error = "a pawn on the first or last rank", false;
   const std::vector<std::string> fields = fieldsOf(text);
   uint8_t flags = 0;
@@ -158,8 +159,8 @@ std::string castlingField(uint8_t flags) {
   return field.empty() ? "-" : field;
 }
 
-std::string toFen(const ChessBoard& board, uint8_t sideToMove) {
-  std::string fen;
+std::string fenPlacement(const ChessBoard& board) {
+  std::string placement;
   for (int rank = 7; rank >= 0; --rank) {
     int empty = 0;
     for (int file = 0; file < 8; ++file) {
@@ -173,12 +174,17 @@ std::string toFen(const ChessBoard& board, uint8_t sideToMove) {
         ++empty;
         continue;
       }
-      if (empty) fen += static_cast<char>('0' + empty), empty = 0;
-      fen += letter;
+      if (empty) placement += static_cast<char>('0' + empty), empty = 0;
+      placement += letter;
     }
-    if (empty) fen += static_cast<char>('0' + empty);
-    if (rank) fen += '/';
+    if (empty) placement += static_cast<char>('0' + empty);
+    if (rank) placement += '/';
   }
+  return placement;
+}
+
+std::string toFen(const ChessBoard& board, uint8_t sideToMove) {
+  std::string fen = fenPlacement(board);
   fen += sideToMove == WHITE ? " w " : " b ";
   fen += castlingField(board.getFlags());
   fen += " - 0 1";

@@ -31,6 +31,11 @@ bool parseFen(const std::string& text, FenPosition& out, std::string& error);
 // there is none.
 bool parsePlayableFen(const std::string& text, FenPosition& out, std::string& error);
 
+// The placement field alone, rank 8 first: a letter for each piece (upper
+// case white), a digit for each run of empty squares, "/" between ranks.
+// The book writes its position text with it too.
+std::string fenPlacement(const ChessBoard& board);
+
 // Placement, side to move, castling field from the flags byte, "-", "0 1".
 // A side may castle on a wing when its castling-allowed bit is set, its
 // castled bit clear and that wing's rook bit clear.

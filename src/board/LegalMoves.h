@@ -227,7 +227,7 @@ inline void forEachLegalMoveIn(const ChessBoard& b, uint8_t colour, Place&& plac
 // `after` being the position after the move, on a scratch board.
 template <bool capturesOnly, class Visit>
 inline void forEachLegalMove(const ChessBoard& b, uint8_t colour, Visit&& visit) {
-  ChessBoard scratch;
+  ChessBoard scratch{ChessBoard::LeftUnset{}}; // written before every read
   forEachLegalMoveIn<capturesOnly>(
       b, colour, [&] { return &scratch; },
       [&](int from, int to, uint8_t piece, ChessBoard& after) {
@@ -251,7 +251,7 @@ inline bool hasLegalMove(const ChessBoard& b, uint8_t colour) {
 // attacked (to test them). `visit` returns false to stop early.
 template <class Visit>
 inline void forEachLegalMoveUnmade(const ChessBoard& b, uint8_t colour, Visit&& visit) {
-  ChessBoard scratch;
+  ChessBoard scratch{ChessBoard::LeftUnset{}}; // written before every read
   auto place = [&] { return &scratch; };
   legal_detail::legalMoves<false, false>(b, colour, place, visit);
 }

@@ -7,25 +7,15 @@ namespace {
 
 using board_detail::bit;
 
-bool isFile(char c) { return c >= 'a' && c <= 'h'; }
-bool isRank(char c) { return c >= '1' && c <= '8'; }
-bool isSquareAt(const char* text) { return isFile(text[0]) && isRank(text[1]); }
-int squareAt(const char* text) { return (text[0] - 'a') + 8 * (text[1] - '1'); }
+bool isSquareAt(const char* text) { return isFileLetter(text[0]) && isRankDigit(text[1]); }
+int squareAt(const char* text) { return squareNamed(text[0], text[1]); }
 bool isPromotionLetter(char c) { return c != '\0' && std::strchr("QRBNqrbn", c) != nullptr; }
-
-std::string squareName(int square) {
-  return {static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)};
-}
 
 // The text without the check, mate and comment signs at its end.
 std::string withoutSigns(const char* word) {
   std::string text = word;
   while (!text.empty() && std::strchr("+#!?", text.back()) != nullptr) text.pop_back();
   return text;
-}
-
-bool isCastling(const std::string& text) {
-  return text == "O-O" || text == "O-O-O" || text == "0-0" || text == "0-0-0";
 }
 
 // Nf3, Nbd7, R1e5, Qh4e1, with or without "x" before the destination.
@@ -36,7 +26,8 @@ bool isPieceMove(const std::string& text) {
   end -= 2;
   if (end > 1 && text[end - 1] == 'x') --end;
   const std::string origin = text.substr(1, end - 1);
-  return origin.empty() || (origin.size() == 1 && (isFile(origin[0]) || isRank(origin[0]))) ||
+  return origin.empty() ||
+         (origin.size() == 1 && (isFileLetter(origin[0]) || isRankDigit(origin[0]))) ||
          (origin.size() == 2 && isSquareAt(origin.c_str()));
 }
 
@@ -49,7 +40,8 @@ bool isPawnMove(const std::string& text) {
     if (isPromotionLetter(rest.back()) && std::isupper(static_cast<unsigned char>(rest.back())))
       rest.pop_back();
   if (rest.size() == 2) return isSquareAt(rest.c_str());
-  return rest.size() == 4 && isFile(rest[0]) && rest[1] == 'x' && isSquareAt(rest.c_str() + 2);
+  return rest.size() == 4 && isFileLetter(rest[0]) && rest[1] == 'x' &&
+         isSquareAt(rest.c_str() + 2);
 }
 
 // The SAN of a coordinate move: castling for the king's two-square step
@@ -61,15 +53,15 @@ std::string sanOfCoordinates(const ChessBoard& board, uint8_t colour, const char
   for (uint8_t kind = PAWN; kind <= KING; ++kind)
     if (board.board(colour, kind) & bit(from)) piece = kind;
   if (piece == NO_PIECE) return "";
-  const int home = colour == WHITE ? 4 : 60;
-  if (piece == KING && from == home && to == home + 2) return "O-O";
-  if (piece == KING && from == home && to == home - 2) return "O-O-O";
+  for (bool kingSide : {true, false}) {
+    const CastlingRule& rule = CASTLING[colour][kingSide];
+    if (piece == KING && from == rule.kingFrom && to == rule.kingTo) return CASTLING_SAN[kingSide];
+  }
   if (piece != PAWN) return PIECE_LETTERS[WHITE][piece] + squareName(from) + squareName(to);
   std::string san;
   if (from % 8 != to % 8) san = std::string(1, word[0]) + "x";
   san += squareName(to);
-  const bool lastRank = colour == WHITE ? to >= 56 : to <= 7;
-  if (lastRank) {
+  if (attacks::onLastRank(colour, to)) {
     const char letter = isPromotionLetter(word[4]) ? word[4] : 'q';
     san += std::string("=") + static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   }
@@ -87,7 +79,8 @@ bool isCoordinateMove(const char* word) {
 bool looksLikeMove(const char* word) {
   if (isCoordinateMove(word)) return true;
   const std::string text = withoutSigns(word);
-  return isCastling(text) || isPieceMove(text) || isPawnMove(text);
+  bool kingSide = false;
+  return readCastling(text, kingSide) || isPieceMove(text) || isPawnMove(text);
 }
 
 std::string sanForReader(const ChessBoard& board, uint8_t colour, const char* word) {
@@ -103,11 +96,14 @@ std::string sanForReader(const ChessBoard& board, uint8_t colour, const char* wo
   return san;
 }
 
+std::string squareName(int square) { return {fileLetter(square), rankDigit(square)}; }
+
 std::string coordinatesOfSan(const ChessBoard& before, uint8_t colour, const char* san) {
-  const int home = colour == WHITE ? 4 : 60;
-  const std::string text = withoutSigns(san);
-  if (text == "O-O" || text == "0-0") return squareName(home) + squareName(home + 2);
-  if (text == "O-O-O" || text == "0-0-0") return squareName(home) + squareName(home - 2);
+  bool kingSide = false;
+  if (readCastling(withoutSigns(san), kingSide)) {
+    const CastlingRule& rule = CASTLING[colour][kingSide];
+    return squareName(rule.kingFrom) + squareName(rule.kingTo);
+  }
   ChessBoard after = before;
   after.updateBoard(san, colour);
   const uint64_t left = before.getAllBoardOf(colour) & ~after.getAllBoardOf(colour);
@@ -119,4 +115,10 @@ std::string coordinatesOfSan(const ChessBoard& before, uint8_t colour, const cha
   for (uint8_t kind = KNIGHT; kind <= ROOK && pawnLeft; ++kind)
     if (after.board(colour, kind) & bit(to)) coordinates += PIECE_LETTERS[BLACK][kind];
   return coordinates;
+}
+
+std::string engineMoveInCoordinates(const ChessBoard* before, uint8_t colour, const char* san) {
+  const std::string coordinates =
+      before != nullptr ? coordinatesOfSan(*before, colour, san) : std::string();
+  return coordinates.empty() ? std::string(san) : coordinates;
 }

@@ -25,6 +25,15 @@ bool isCoordinateMove(const char* word);
 // `colour` on its origin square.
 std::string sanForReader(const ChessBoard& board, uint8_t colour, const char* word);
 
+// The name of a square: e4 for 28.
+std::string squareName(int square);
+
 // The coordinates of the SAN move `san` of `colour` made in `before`; ""
 // when the text moves nothing there.
 std::string coordinatesOfSan(const ChessBoard& before, uint8_t colour, const char* san);
+
+// The engine's move as a front end that takes no SAN reads it: `san`, the
+// move of `colour` just played, in coordinates on `before`, the position it
+// was played in. The SAN itself when there is no such position (null) or
+// the text moves nothing there.
+std::string engineMoveInCoordinates(const ChessBoard* before, uint8_t colour, const char* san);

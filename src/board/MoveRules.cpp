@@ -15,8 +15,6 @@ bool samePlacement(const ChessBoard& a, const ChessBoard& b) {
   return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0;
 }
 
-bool onLastRank(int square, uint8_t colour) { return colour == WHITE ? square >= 56 : square <= 7; }
-
 // The pawns of colour that attack `enPassant`, the lower file's first when
 // walked: those that could take en passant there.
 uint64_t enPassantTakers(const ChessBoard& b, uint8_t colour, int enPassant) {
@@ -31,11 +29,11 @@ template <class Visit>
 bool anyLegalOutcome(const ChessBoard& b, uint8_t colour, int enPassant, Visit&& visit) {
   bool found = false;
   forEachLegalMove<false>(b, colour, [&](int, int to, uint8_t piece, const ChessBoard& after) {
-    if (piece != PAWN || !onLastRank(to, colour)) return !(found = visit(after));
+    if (piece != PAWN || !attacks::onLastRank(colour, to)) return !(found = visit(after));
     for (uint8_t promoted : PROMOTIONS) {
       ChessBoard changed = after;
-      changed.board(colour, PAWN) &= ~bit(to);
-      changed.board(colour, promoted) |= bit(to);
+      changed.removePiece(colour, PAWN, to);
+      changed.addPiece(colour, promoted, to);
       if ((found = visit(changed))) return false;
     }
     return true;
@@ -49,7 +47,7 @@ bool anyLegalOutcome(const ChessBoard& b, uint8_t colour, int enPassant, Visit&&
     const int from = Tools::bitScan(takers);
     ChessBoard after = b;
     after.movePiece(colour, PAWN, from, enPassant);
-    after.board(enemy, PAWN) &= ~bit(passed);
+    after.removePiece(enemy, PAWN, passed);
     if (after.isCheck(colour, after.kingSquare(colour)) != 0) continue;
     if (visit(after)) return true;
   }
@@ -95,9 +93,7 @@ char* legalEnPassantCapture(const ChessBoard& board, uint8_t colour, int enPassa
   if (enPassant < 0 || enPassant > 63) return nullptr;
   for (uint64_t takers = enPassantTakers(board, colour, enPassant); takers; takers &= takers - 1) {
     const int from = Tools::bitScan(takers);
-    const char san[] = {static_cast<char>('a' + from % 8), 'x',
-                        static_cast<char>('a' + enPassant % 8),
-                        static_cast<char>('1' + enPassant / 8), '\0'};
+    const char san[] = {fileLetter(from), 'x', fileLetter(enPassant), rankDigit(enPassant), '\0'};
     ChessBoard after = board;
     if (!applyLegalSan(after, colour, enPassant, san)) continue;
     char* text = static_cast<char*>(std::malloc(sizeof san));

@@ -5,6 +5,7 @@
 // the text and every square is checked to lie on the board: a text that fits
 // no form leaves the position as it was.
 #include <cstring>
+#include <string_view>
 
 #include "board/ChessBoard.h"
 
@@ -12,15 +13,13 @@ namespace {
 
 using board_detail::bit;
 
-bool isFile(char c) { return c >= 'a' && c <= 'h'; }
-bool isRank(char c) { return c >= '1' && c <= '8'; }
 bool isSign(char c) { return c == '+' || c == '#'; }
 
 // The square written at text[i], text[i + 1], or -1.
 int squareAt(const char* text, size_t length, size_t i) {
   if (i + 1 >= length) return -1;
-  if (!isFile(text[i]) || !isRank(text[i + 1])) return -1;
-  return (text[i] - 'a') + 8 * (text[i + 1] - '1');
+  if (!isFileLetter(text[i]) || !isRankDigit(text[i + 1])) return -1;
+  return squareNamed(text[i], text[i + 1]);
 }
 
 uint8_t promotionPiece(char c) {
@@ -41,9 +40,8 @@ uint8_t promotionPiece(char c) {
 bool removeEnemyOn(ChessBoard& b, uint8_t enemy, int square) {
   static constexpr uint8_t ORDER[] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN};
   for (uint8_t piece : ORDER) {
-    uint64_t& board = b.board(enemy, piece);
-    if (board & bit(square)) {
-      board &= ~bit(square);
+    if (b.board(enemy, piece) & bit(square)) {
+      b.removePiece(enemy, piece, square);
       return true;
     }
   }
@@ -65,12 +63,11 @@ void updateFlags(ChessBoard& b, uint8_t colour, uint8_t piece, int from, int to,
 }
 
 // Castling: "O-O" or "O-O-O", each alone or with one sign.
-void applyCastling(ChessBoard& b, const char* text, uint8_t colour) {
-  const bool kingSide =
-      !std::strcmp(text, "O-O") || !std::strcmp(text, "O-O+") || !std::strcmp(text, "O-O#");
-  const bool queenSide =
-      !std::strcmp(text, "O-O-O") || !std::strcmp(text, "O-O-O+") || !std::strcmp(text, "O-O-O#");
-  if (!kingSide && !queenSide) return;
+void applyCastling(ChessBoard& b, const char* san, uint8_t colour) {
+  std::string_view text = san;
+  if (!text.empty() && isSign(text.back())) text.remove_suffix(1);
+  bool kingSide = false;
+  if (!readCastling(text, kingSide)) return;
   const CastlingRule& rule = CASTLING[colour][kingSide];
   // Only where king and rook stand ready with nothing between them, so a
   // castling text can never put two pieces on one square.
@@ -119,14 +116,14 @@ void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour,
   uint64_t named = ~0ULL; // squares the text allows the origin on
   bool capture = false, disambiguated = false;
   int to = -1;
-  if (isFile(c1) && isRank(c2) && length > 3 && (isFile(t[3]) || t[3] == 'x')) {
+  if (isFileLetter(c1) && isRankDigit(c2) && length > 3 && (isFileLetter(t[3]) || t[3] == 'x')) {
     // form 0
-    named = bit((c1 - 'a') + 8 * (c2 - '1'));
+    named = bit(squareNamed(c1, c2));
     capture = t[3] == 'x';
     to = squareAt(t, length, capture ? 4 : 3);
     disambiguated = true;
-  } else if (isFile(c1)) {
-    if (isRank(c2)) { // form 1
+  } else if (isFileLetter(c1)) {
+    if (isRankDigit(c2)) { // form 1
       to = squareAt(t, length, 1);
     } else { // forms 2 and 3
       named = FILE_A << (c1 - 'a');
@@ -134,7 +131,7 @@ void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour,
       to = squareAt(t, length, capture ? 3 : 2);
       disambiguated = true;
     }
-  } else if (isRank(c1)) { // forms 4 and 5
+  } else if (isRankDigit(c1)) { // forms 4 and 5
     named = RANK_1 << (8 * (c1 - '1'));
     capture = c2 == 'x';
     to = squareAt(t, length, capture ? 3 : 2);
@@ -154,7 +151,7 @@ void applyPieceMove(ChessBoard& b, const char* t, size_t length, uint8_t colour,
   const uint8_t enemy = 1 - colour;
   if (!movers) {
     // A rank-named capture whose piece is not there still takes the target.
-    if (disambiguated && writtenCapture && isRank(c1)) removeEnemyOn(b, enemy, to);
+    if (disambiguated && writtenCapture && isRankDigit(c1)) removeEnemyOn(b, enemy, to);
     return;
   }
   const int from = chooseOrigin(b, colour, piece, movers, to);
@@ -174,13 +171,13 @@ int pawnCaptureOrigin(char fromFile, int to, uint8_t colour) {
 // when the text names no own pawn that can take there; `to` its target.
 int pawnCaptureFrom(const ChessBoard& b, const char* t, size_t length, uint8_t colour, int& to) {
   to = squareAt(t, length, 2);
-  if (to < 0 || !isFile(t[0]) || !mayLandOn(b, colour, to)) return -1;
+  if (to < 0 || !isFileLetter(t[0]) || !mayLandOn(b, colour, to)) return -1;
   const int from = pawnCaptureOrigin(t[0], to, colour);
   return from >= 0 && (b.board(colour, PAWN) & bit(from)) ? from : -1;
 }
 
 void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) {
-  uint64_t& pawns = b.board(colour, PAWN);
+  const uint64_t pawns = b.board(colour, PAWN);
   const uint8_t enemy = 1 - colour;
   const int back = -attacks::pawnPush(colour); // one square toward the mover's side
   const bool shortForm = length == 4 || (length == 5 && isSign(t[4]));
@@ -209,17 +206,17 @@ void applyPawnMove(ChessBoard& b, const char* t, size_t length, uint8_t colour) 
     if (to < 0 || (b.getAllBoard() & bit(to))) return;
     const int from = to + back;
     if (from < 0 || from > 63 || !(pawns & bit(from))) return;
-    pawns &= ~bit(from);
-    b.board(colour, promotionPiece(t[3])) |= bit(to);
+    b.removePiece(colour, PAWN, from);
+    b.addPiece(colour, promotionPiece(t[3]), to);
     return;
   }
   if (length >= 6) { // capture with promotion: exd8=Q
     int to;
     const int from = pawnCaptureFrom(b, t, length, colour, to);
     if (from < 0) return;
-    pawns &= ~bit(from);
+    b.removePiece(colour, PAWN, from);
     removeEnemyOn(b, enemy, to);
-    b.board(colour, promotionPiece(t[5])) |= bit(to);
+    b.addPiece(colour, promotionPiece(t[5]), to);
     updateFlags(b, colour, PAWN, from, to, true);
   }
 }

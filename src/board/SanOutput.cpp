@@ -1,5 +1,6 @@
 // Writing a move in SAN, on the position before the move.
 #include <cstdlib>
+#include <cstring>
 
 #include "board/ChessBoard.h"
 
@@ -17,8 +18,8 @@ char* writeDisambiguation(char* out, uint64_t candidates, int from) {
   const bool sameFile = from % 8 == other % 8;
   const uint64_t fileMates = candidates & (FILE_A << (from % 8));
   const uint64_t rankMates = candidates & (RANK_1 << (8 * (from / 8)));
-  const char file = static_cast<char>('a' + from % 8);
-  const char rank = static_cast<char>('1' + from / 8);
+  const char file = fileLetter(from);
+  const char rank = rankDigit(from);
 
   if (Tools::popCount(candidates) <= 2 ||
       (sameFile ? Tools::popCount(rankMates) : Tools::popCount(fileMates)) == 1) {
@@ -35,8 +36,8 @@ char* writeDisambiguation(char* out, uint64_t candidates, int from) {
 }
 
 char* writeSquare(char* out, int square) {
-  *out++ = static_cast<char>('a' + square % 8);
-  *out++ = static_cast<char>('1' + square / 8);
+  *out++ = fileLetter(square);
+  *out++ = rankDigit(square);
   return out;
 }
 
@@ -45,12 +46,8 @@ char* writeSquare(char* out, int square) {
 char* ChessBoard::getSANofMove(uint8_t colour, int32_t from, int32_t to, uint8_t piece) const {
   char* const text = static_cast<char*>(std::calloc(10, 1));
   if (text == nullptr) return nullptr;
-  if (piece == KING && from == CASTLE_KING_SIDE) {
-    text[0] = 'O', text[1] = '-', text[2] = 'O';
-    return text;
-  }
-  if (piece == KING && from == CASTLE_QUEEN_SIDE) {
-    text[0] = 'O', text[1] = '-', text[2] = 'O', text[3] = '-', text[4] = 'O';
+  if (piece == KING && (from == CASTLE_KING_SIDE || from == CASTLE_QUEEN_SIDE)) {
+    std::strcpy(text, CASTLING_SAN[from == CASTLE_KING_SIDE]);
     return text;
   }
 
@@ -66,12 +63,11 @@ char* ChessBoard::getSANofMove(uint8_t colour, int32_t from, int32_t to, uint8_t
   } else {
     const int advance = colour == WHITE ? to - from : from - to;
     if (advance == 7 || advance == 9) {
-      *out++ = static_cast<char>('a' + from % 8);
+      *out++ = fileLetter(from);
       *out++ = 'x';
     }
     out = writeSquare(out, to);
-    const bool lastRank = colour == WHITE ? to >= 56 : to <= 7;
-    if (lastRank) *out++ = '=', *out++ = 'Q';
+    if (attacks::onLastRank(colour, to)) *out++ = '=', *out++ = 'Q';
   }
 
   ChessBoard after = *this;

@@ -1,12 +1,12 @@
 // Bit tools: the bit scans, the population count and the bitboard dump of
 // the debug log.
 //
-// Each has a portable form, kept and tested on every build. The bit scan
-// uses the compiler's trailing-zero count where there is one (bsf is in
-// every x86 processor, 32- and 64-bit alike); the population count uses the
-// processor's instruction only when the build asks for it (-mpopcnt, the
-// VORNKEL_POPCNT option of a Linux build), never in the Windows programs,
-// which must run on any x86.
+// Each has a portable form, kept and tested on every build. The two bit
+// scans use the compiler's trailing- and leading-zero counts where there are
+// some (bsf and bsr are in every x86 processor, 32- and 64-bit alike); the
+// population count uses the processor's instruction only when the build asks
+// for it (-mpopcnt, the VORNKEL_POPCNT option of a Linux build), never in the
+// Windows programs, which must run on any x86.
 #pragma once
 
 #include <cassert>
@@ -36,7 +36,17 @@ public:
   // Index of the highest set bit of a set that cannot be empty.
   static int32_t highestBit(uint64_t b) {
     assert(b != 0 && "highestBit of an empty set");
+#if defined(__GNUC__) || defined(__clang__)
     return 63 - __builtin_clzll(b);
+#else
+    return highestBitPortable(b);
+#endif
+  }
+  // The highest bit copied into every bit below it: that set and its own
+  // shift by one differ in the highest bit alone.
+  static int32_t highestBitPortable(uint64_t b) {
+    for (int shift = 1; shift < 64; shift *= 2) b |= b >> shift;
+    return bitScanPortable(b ^ (b >> 1));
   }
   // Number of set bits.
   static int32_t popCount(uint64_t b) {

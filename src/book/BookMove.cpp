@@ -1,9 +1,11 @@
 // The book's entry point for the game: the engine's position goes in as
 // text, a book move comes back in SAN.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "book/Book.h"
 #include "platform/DebugLog.h"
@@ -24,36 +26,13 @@ constexpr const char* MISSING_KEYS = "Missing obliged file(s) RANDOM1.BIN and/or
   platform::endProcess(1);
 }
 
-// The letter board: 64 characters in placement-text order (a8 first), a
-// space for an empty square.
-int letterIndex(int square) { return (7 - square / 8) * 8 + square % 8; }
-
-void fillLetterBoard(const ChessBoard& board, char (&letters)[64]) {
-  std::memset(letters, ' ', sizeof letters);
-  for (uint8_t colour = BLACK; colour <= WHITE; ++colour)
-    for (uint8_t kind = PAWN; kind < PIECE_KINDS; ++kind)
-      for (uint64_t b = board.board(colour, kind); b; b &= b - 1)
-        letters[letterIndex(Tools::bitScan(b))] = PIECE_LETTERS[colour][kind];
-}
-
-void writePositionText(const char (&letters)[64], uint8_t colour, char (&text)[200]) {
+// The position text the book looks up: the FEN placement, the side letter
+// and a fixed rest (the book reads neither castling nor en passant), the
+// field's remaining bytes zero.
+void writePositionText(const ChessBoard& board, uint8_t colour, char (&text)[200]) {
+  const std::string written = fenPlacement(board) + (colour == WHITE ? " w KQkq -" : " b KQkq -");
   std::memset(text, 0, sizeof text);
-  char* out = text;
-  for (int row = 0; row < 8; ++row) {
-    int spaces = 0;
-    for (int column = 0; column < 8; ++column) {
-      const char c = letters[8 * row + column];
-      if (c == ' ') {
-        ++spaces;
-        continue;
-      }
-      if (spaces) *out++ = static_cast<char>('0' + spaces), spaces = 0;
-      *out++ = c;
-    }
-    if (spaces) *out++ = static_cast<char>('0' + spaces);
-    if (row < 7) *out++ = '/';
-  }
-  std::strcpy(out, colour == WHITE ? " w KQkq -" : " b KQkq -");
+  std::memcpy(text, written.data(), std::min(written.size(), sizeof text - 1));
 }
 
 void logLookup(const Book& b) {
@@ -67,11 +46,11 @@ void logLookup(const Book& b) {
   debugLog("\n\n");
 }
 
-// The kind of the letter on square, whatever its colour; NO_PIECE for a space.
-uint8_t kindOfLetter(const char (&letters)[64], int square) {
-  const char c = static_cast<char>(letters[letterIndex(square)] | 0x20);
-  const char* at = c == ' ' ? nullptr : std::strchr(PIECE_LETTERS[BLACK], c);
-  return at == nullptr ? NO_PIECE : static_cast<uint8_t>(at - PIECE_LETTERS[BLACK]);
+// The kind of the piece on square, whatever its colour; NO_PIECE for an
+// empty square.
+uint8_t kindOn(const ChessBoard& board, int square) {
+  const uint8_t white = board.pieceAt(WHITE, square);
+  return white != NO_PIECE ? white : board.pieceAt(BLACK, square);
 }
 
 char* copyText(const char* text) {
@@ -125,9 +104,9 @@ bool isPlayableBookMove(const ChessBoard& board, uint8_t colour, int from, int t
 char* sanOfBookMove(const ChessBoard& board, uint8_t colour, int from, int to, uint8_t kind) {
   switch (castlingOf(from, to, kind)) {
   case 1:
-    return copyText("O-O");
+    return copyText(CASTLING_SAN[1]);
   case 2:
-    return copyText("O-O-O");
+    return copyText(CASTLING_SAN[0]);
   default:
     return board.getSANofMove(colour, from, to, kind);
   }
@@ -144,16 +123,14 @@ std::vector<std::string> Book::candidateMoves(ChessBoard board, uint8_t colour) 
   std::vector<std::string> moves;
   INITIALIZE();
   if (status != 0) return moves;
-  char letters[64];
-  fillLetterBoard(board, letters);
-  writePositionText(letters, colour, positionText);
+  writePositionText(board, colour, positionText);
   FIND_OPENING();
   for (int i = 0; i < candidateCount; ++i) {
     const char from[] = {candidateFromFile[i], candidateFromRank[i], '\0'};
     const char to[] = {candidateToFile[i], candidateToRank[i], '\0'};
     const int origin = book::squareOfText(from), target = book::squareOfText(to);
     if (origin < 0 || target < 0) continue;
-    const uint8_t kind = kindOfLetter(letters, origin);
+    const uint8_t kind = kindOn(board, origin);
     if (kind == NO_PIECE || !(board.board(colour, kind) & board_detail::bit(origin))) continue;
     if (!book::isPlayableBookMove(board, colour, origin, target, kind)) continue;
     char* san = book::sanOfBookMove(board, colour, origin, target, kind);
@@ -167,9 +144,7 @@ char* Book::getNextMove(ChessBoard board, uint8_t colour) {
   INITIALIZE();
   if (status != 0) stopForMissingKeys();
 
-  char letters[64];
-  fillLetterBoard(board, letters);
-  writePositionText(letters, colour, positionText);
+  writePositionText(board, colour, positionText);
   debugLog("%s\n", positionText);
 
   FIND_OPENING();
@@ -179,7 +154,7 @@ char* Book::getNextMove(ChessBoard board, uint8_t colour) {
   const int from = book::squareOfText(moveFromText), to = book::squareOfText(moveToText);
   if (from < 0 || to < 0) return nullptr;
   debugLog("Poz:%d-%d\n", (moveFromText[1] - '1') * 8, moveFromText[0] - 'A');
-  const uint8_t kind = kindOfLetter(letters, from);
+  const uint8_t kind = kindOn(board, from);
   debugLog("Piesa:%d\n", kind);
   if (kind == NO_PIECE) return nullptr;
   if (!(board.board(colour, kind) & board_detail::bit(from))) return nullptr;

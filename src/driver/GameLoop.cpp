@@ -1,12 +1,14 @@
 // The game loop: wait for the front end's first instruction, open the debug
 // log, then for ever the engine's move (from the book for as long as it has
 // one, then searched) and the wait until the engine is to move again.
+#include "driver/GameLoop.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "book/Book.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "protocol/Frontend.h"
 #include "search/Mind.h"
@@ -98,7 +100,7 @@ void playTurn(Book& book) {
 
 } // namespace
 
-void Game::play() {
+void playGame() {
   takeFirstInstruction();
   openDebugLog();
   Book book; // one book for the whole process

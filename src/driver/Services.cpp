@@ -5,11 +5,10 @@
 
 #include "board/MoveRules.h"
 #include "book/Book.h"
-#include "driver/Game.h"
+#include "driver/GameLoop.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "search/Mind.h"
-
-void openDebugLog(); // GameLoop.cpp
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "board/SlidingAttacks.h"
-#include "driver/Game.h"
+#include "driver/GameLoop.h"
 #include "driver/Services.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
   platform::seedRandom(static_cast<unsigned>(std::time(nullptr)));
   engineServices = &gameServices();
   startSession(); // XBoard, or UCI when the first line says "uci"
-  joc.play();
+  playGame();
   return 0;
 }

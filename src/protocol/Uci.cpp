@@ -25,9 +25,11 @@
 #include <vector>
 
 #include "board/MoveNotation.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
+#include "protocol/Adapters.h"
+#include "protocol/ClockLines.h"
 
 Uci uci;
 
@@ -43,6 +45,9 @@ std::vector<std::string> gameMoves;
 // The last move a position line added for the opponent: the wait hands it
 // over so that the game loop logs it.
 std::string lastReceived;
+// The session's first piece of input, read before the adapter was chosen:
+// the start of the first line the adapter reads.
+std::string firstPiece;
 // Set by "go infinite" and "go ponder": the bestmove waits for the word.
 bool bestmoveWaits = false;
 
@@ -51,14 +56,15 @@ void write(const std::string& line) { std::fputs((line + "\n").c_str(), stdout);
 // One whole line without its line end; the end of input ends the engine.
 std::string readLine() {
   std::string line;
+  line.swap(firstPiece);
   char piece[PIECE_SIZE];
-  do {
+  while (line.empty() || (line.back() != '\n' && line.size() < LINE_LIMIT)) {
     if (!platform::readInputLine(piece, PIECE_SIZE)) {
       if (!line.empty()) break;
       platform::endProcess(0);
     }
     line += piece;
-  } while (line.back() != '\n' && line.size() < LINE_LIMIT);
+  }
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return line;
 }
@@ -144,49 +150,7 @@ void go(const std::vector<std::string>& words) {
   const uint8_t colour = joc.sideToMove;
   joc.gameColor = colour;
   joc.forceMode = joc.gameOver = false;
-  joc.clockGiven = joc.timeLineSeen = false;
-  joc.periodMoves = 0; // without movestogo the clock is for the rest of the game
-  joc.movesToGoGiven = 0;
-  joc.incrementMs = joc.fixedMoveMs = 0;
-  joc.depthLimit = 0;
-  bestmoveWaits = false;
-  bool infinite = false;
-  const std::string own = colour == WHITE ? "w" : "b", other = colour == WHITE ? "b" : "w";
-  for (size_t i = 1; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (word == "infinite" || word == "ponder") {
-      bestmoveWaits = true;
-      infinite = infinite || word == "infinite";
-      continue;
-    }
-    if (i + 1 >= words.size()) break;
-    const long long value = std::strtoll(words[i + 1].c_str(), nullptr, 10);
-    const int32_t centiseconds = static_cast<int32_t>(value < 0            ? 0
-                                                      : value > 2000000000 ? 200000000
-                                                                           : value / 10);
-    if (word == own + "time") {
-      joc.engineTime = centiseconds;
-      joc.clockGiven = joc.timeLineSeen = true;
-    } else if (word == other + "time") {
-      joc.opponentTime = centiseconds;
-    } else if (word == own + "inc") {
-      joc.incrementMs = value > 0 ? value : 0;
-    } else if (word == "movestogo") {
-      joc.movesToGoGiven = value > 0 && value < 100000 ? static_cast<int32_t>(value) : 0;
-    } else if (word == "movetime") {
-      joc.fixedMoveMs = value > 0 ? value : 1;
-      joc.clockGiven = true;
-    } else if (word == "depth") {
-      joc.depthLimit = value > 0 && value < 1000 ? static_cast<int32_t>(value) : 0;
-    } else {
-      continue;
-    }
-    ++i;
-  }
-  if (infinite) { // searched to its last level, whatever the clock
-    joc.clockGiven = false;
-    joc.fixedMoveMs = 0;
-  }
+  bestmoveWaits = readGoWords(words, colour, joc.clock);
   debugLog("UCI: %s\n", lineOf(words).c_str());
 }
 
@@ -238,10 +202,10 @@ void bestmove(const std::string& move) {
 
 } // namespace
 
-void Uci::initialize() {
+void Uci::initialize(const char* firstLine) {
   gameBase.clear();
   gameMoves.clear();
-  answerUci();
+  firstPiece = firstLine;
 }
 
 char* Uci::waitForFirstTurn() { return waitForGo(); }
@@ -249,13 +213,7 @@ char* Uci::waitForFirstTurn() { return waitForGo(); }
 char* Uci::waitForNextTurn() { return waitForGo(); }
 
 void Uci::sendMove(const char* san) {
-  const ChessBoard* before = joc.positionBeforeLastMove();
-  std::string move = san;
-  if (before != nullptr) {
-    const std::string coordinates =
-        coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
-    if (!coordinates.empty()) move = coordinates;
-  }
+  const std::string move = playedMoveInCoordinates(san);
   gameMoves.push_back(move);
   bestmove(move);
 }

@@ -12,8 +12,9 @@
 
 class Uci : public Frontend {
 public:
-  // Answers the "uci" line that opened the session.
-  void initialize();
+  // Takes the line that opened the session (its first piece, as read): "uci"
+  // is answered, any other command is read as the session's first.
+  void initialize(const char* firstLine);
 
   char* waitForFirstTurn() override;
   char* waitForNextTurn() override;

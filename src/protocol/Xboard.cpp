@@ -1,56 +1,89 @@
-// The XBoard (CECP v2) adapter. It turns the front end's lines into changes
-// of the game's state and the engine's moves into lines; the chess is the
-// game's (driver/Game.h).
+// The XBoard (CECP) adapter, versions 1 and 2. It turns the front end's
+// lines into changes of the game's state and the engine's moves into lines;
+// the chess is the game's (driver/game/Game.h).
 //
-// Handshake: every line is dropped until "protover 2"; then the features
-// are announced and the reply to them is never awaited.
+// Handshake: lines are dropped until "protover 2" (or later), which the
+// features answer; their reply is never awaited. A version-1 front end says
+// "xboard" and then its first command without a protover: that line ends
+// the handshake, and the first wait obeys it.
 //
 // Both waits last until the engine is to move: "go", or a legal move while
-// the engine plays (not in force mode, the game not over). Commands, tested
-// in this order; a move line ends the tests at once. A whole-line command
-// matches only the full line, line end included; a word command matches the
-// line's first word.
+// the engine plays (not in force mode, the game not over, no analysis).
+// Each line is tried against the rules in the order of this table (RULES,
+// below; a unit test holds the first column to it), and the first that
+// matches takes it. A whole-line rule matches only the full line, line end
+// included; a word rule matches the line's first word.
 //
-//   +--------------------+-------+------+--------------------------------------+
-//   | line               | first | move | effect                               |
-//   |                    | wait  | wait |                                      |
-//   +--------------------+-------+------+--------------------------------------+
-//   | 'u'..."usermove"...| yes   | yes  | second word is the move, for the     |
-//   |                    |       |      | side on move. Not legal there:       |
-//   |                    |       |      | "Illegal move: TEXT", nothing else.  |
-//   |                    |       |      | Legal: applied, the side flips; in   |
-//   |                    |       |      | force mode or after the game's end   |
-//   |                    |       |      | the wait goes on, else the engine    |
-//   |                    |       |      | takes the side on move: wait ends    |
-//   | force              | yes   | yes  | forceMode = true                     |
-//   | computer           | yes   | no   | no effect                            |
-//   | white              | yes   | yes  | sideToMove = 1, gameColor = 0        |
-//   | black              | yes   | yes  | sideToMove = 0, gameColor = 1        |
-//   | new                | yes   | yes  | start position, white on move, no    |
-//   |                    |       |      | history, gameColor = 0, forceMode =  |
-//   |                    |       |      | false, the game on; the move counter |
-//   |                    |       |      | and the phase (book, search) go on   |
-//   | quit               | yes   | yes  | exit status 0                        |
-//   | go                 | yes   | yes  | unless the game is over: forceMode = |
-//   |                    |       |      | false, gameColor = sideToMove; wait  |
-//   |                    |       |      | ends                                 |
-//   | undo               | yes   | yes  | the last move taken back             |
-//   | remove             | yes   | yes  | the last two moves taken back        |
-//   | post, nopost       | yes   | yes  | thinking lines on, off               |
-//   | setboard FEN       | yes   | yes  | the FEN's position, side on move,    |
-//   |                    |       |      | castling and en passant; no history. |
-//   |                    |       |      | Refused: "tellusererror Illegal      |
-//   |                    |       |      | position", "Error (illegal           |
-//   |                    |       |      | position): setboard ...", unchanged  |
-//   | ping N             | yes   | yes  | "pong N"                             |
-//   | result ...         | yes   | yes  | the game is over                     |
-//   | ..."time"... but   | yes   | yes  | engineTime = number after the first  |
-//   |   no "otim"        |       |      | word, logged as "Time Xboard: %d"    |
-//   |                    |       |      | (the first wait has no log yet)      |
-//   | ..."otim"...       | yes   | yes  | opponentTime = number after the      |
-//   |                    |       |      | first word                           |
-//   | anything else      |       |      | ignored                              |
-//   +--------------------+-------+------+--------------------------------------+
+//   +----------+---------------+-------+------+----------------------------------+
+//   | word     | matches       | first | move | effect                           |
+//   |          |               | wait  | wait |                                  |
+//   +----------+---------------+-------+------+----------------------------------+
+//   | usermove | 'u' first and | yes   | yes  | the second word is the move, for |
+//   |          | "usermove" in |       |      | the side on move. Not legal:     |
+//   |          | the line      |       |      | "Illegal move: TEXT". Legal:     |
+//   |          |               |       |      | applied; in force mode, after    |
+//   |          |               |       |      | the game's end or in analysis    |
+//   |          |               |       |      | the wait goes on, else the       |
+//   |          |               |       |      | engine takes the side on move    |
+//   |          |               |       |      | and the wait ends                |
+//   | force    | whole line    | yes   | yes  | forceMode = true                 |
+//   | computer | whole line    | yes   | no   | no effect                        |
+//   | white    | whole line    | yes   | yes  | sideToMove = 1, gameColor = 0    |
+//   | black    | whole line    | yes   | yes  | sideToMove = 0, gameColor = 1    |
+//   | new      | whole line    | yes   | yes  | start position, white on move,   |
+//   |          |               |       |      | no history, gameColor = 0,       |
+//   |          |               |       |      | forceMode = false, the game on;  |
+//   |          |               |       |      | the move counter and the phase   |
+//   |          |               |       |      | (book, search) go on             |
+//   | quit     | whole line    | yes   | yes  | exit status 0                    |
+//   | go       | whole line    | yes   | yes  | unless the game is over: no      |
+//   |          |               |       |      | analysis, forceMode = false,     |
+//   |          |               |       |      | gameColor = sideToMove; the wait |
+//   |          |               |       |      | ends                             |
+//   | undo     | whole line    | yes   | yes  | the last move taken back         |
+//   | remove   | whole line    | yes   | yes  | the last two moves taken back    |
+//   | post     | whole line    | yes   | yes  | thinking lines on                |
+//   | nopost   | whole line    | yes   | yes  | thinking lines off               |
+//   | analyze  | whole line    | yes   | yes  | analysis: the position searched  |
+//   |          |               |       |      | whenever it changes, thinking    |
+//   |          |               |       |      | lines always, no move answered   |
+//   | exit     | whole line    | yes   | yes  | the analysis ends                |
+//   | .        | whole line    | yes   | yes  | in analysis: "stat01: ..." of    |
+//   |          |               |       |      | the last one                     |
+//   | hint     | whole line    | yes   | yes  | "Hint: MOVE" for the side on     |
+//   |          |               |       |      | move (not in analysis)           |
+//   | bk       | whole line    | yes   | yes  | the book's moves, then a blank   |
+//   |          |               |       |      | line                             |
+//   | setboard | first word    | yes   | yes  | the FEN's position, side on      |
+//   |          |               |       |      | move, castling and en passant;   |
+//   |          |               |       |      | no history. Refused:             |
+//   |          |               |       |      | "tellusererror Illegal           |
+//   |          |               |       |      | position", "Error (illegal       |
+//   |          |               |       |      | position): setboard ..."         |
+//   | ping     | first word    | yes   | yes  | "pong N"                         |
+//   | result   | first word    | yes   | yes  | the game is over                 |
+//   | level    | first word    | yes   | yes  | the clock's period, base and     |
+//   |          |               |       |      | increment (protocol/ClockLines.h)|
+//   | st       | first word    | yes   | yes  | the clock's time of every move   |
+//   | sd       | first word    | yes   | yes  | the last level searched          |
+//   | protover | first word    | yes   | yes  | from 2 on: the features, and the |
+//   |          |               |       |      | session speaks version 2         |
+//   | accepted | first word    | yes   | yes  | "accepted san": SAN again        |
+//   | rejected | first word    | yes   | yes  | "rejected san": coordinates      |
+//   | time     | "time" and no | yes   | yes  | engineTime = number after the    |
+//   |          | "otim" in the |       |      | first word, logged as "Time      |
+//   |          | line          |       |      | Xboard: %d"                      |
+//   | otim     | "otim" in the | yes   | yes  | opponentTime = number after the  |
+//   |          | line          |       |      | first word                       |
+//   | MOVE     | a line of one | yes   | yes  | as usermove, for front ends that |
+//   |          | word that     |       |      | send moves bare                  |
+//   |          | reads as a    |       |      |                                  |
+//   |          | move          |       |      |                                  |
+//   | xboard random hard easy computer name rating draw ics memory cores        |
+//   | egtpath option ? variant                                                  |
+//   |          | first word    | yes   | yes  | known, left alone: no answer     |
+//   +----------+---------------+-------+------+----------------------------------+
+//   Any other whole line that is not blank: "Error (unknown command): TEXT".
 //
 // A clock line without a number after its first word changes nothing; so
 // does a move line without a second word, and an undo or remove with fewer
@@ -62,18 +95,18 @@
 #include "protocol/Xboard.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
-#include "board/MoveRules.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
+#include "protocol/Adapters.h"
+#include "protocol/ClockLines.h"
+#include "protocol/LineText.h"
 
 namespace {
 
@@ -83,83 +116,33 @@ constexpr size_t SETBOARD_LINE_LIMIT = 1000;
 
 enum class Wait { First, Move };
 
-using Handler = void (Xboard::*)(char*);
-
-struct Command {
-  const char* line;
-  bool inFirstWait;
-  bool inMoveWait;
-  Handler handler; // null: recognised, no effect
+// What one session of the protocol keeps between lines; the handshake
+// starts each session from a fresh one (in-process tests run many).
+struct Session {
+  // Set by "protover 2" (or later): features were announced. Without it the
+  // front end speaks version 1 of the protocol, which knows no SAN.
+  bool versionTwo = false;
+  // Set by "rejected san": the front end wants coordinates.
+  bool sanRejected = false;
+  // The first line of a version-1 session, read by the handshake and obeyed
+  // by the first wait.
+  std::string pendingLine;
+  // Analysis ("analyze" to "exit"): the position is searched whenever it
+  // changes, and its moves are never answered.
+  bool analysing = false;
+  bool analysisDue = false;
+  AnalysisSummary lastAnalysis;
+  // Whether the piece just read goes on a line whose start an earlier piece
+  // held: then it is no whole command.
+  bool continuesALine = false;
+  bool lastPieceEnded = true;
+  // Set by a "go" that takes effect: the wait it was read in ends.
+  bool goReceived = false;
 };
 
-const Command COMMANDS[] = {
-    {"force\n", true, true, &Xboard::forceCommandXboardToEngine},
-    {"computer\n", true, false, nullptr},
-    {"white\n", true, true, &Xboard::whiteCommandXBoardToEngine},
-    {"black\n", true, true, &Xboard::blackCommandXboardToEngine},
-    {"new\n", true, true, &Xboard::newCommandXboardToEngine},
-    {"quit\n", true, true, &Xboard::quitCommandXboardToEngine},
-    {"go\n", true, true, &Xboard::goCommandXboardToEngine},
-    {"undo\n", true, true, &Xboard::undoCommandXboardToEngine},
-    {"remove\n", true, true, &Xboard::removeCommandXboardToEngine},
-    {"post\n", true, true, &Xboard::postCommandXboardToEngine},
-    {"nopost\n", true, true, &Xboard::nopostCommandXboardToEngine},
-    {"analyze\n", true, true, &Xboard::analyzeCommandXboardToEngine},
-    {"exit\n", true, true, &Xboard::exitCommandXboardToEngine},
-    {".\n", true, true, &Xboard::statCommandXboardToEngine},
-    {"hint\n", true, true, &Xboard::hintCommandXboardToEngine},
-    {"bk\n", true, true, &Xboard::bkCommandXboardToEngine},
-};
+Session session;
 
-// Commands named by their first word, with what follows it; obeyed in both
-// waits.
-struct WordCommand {
-  const char* word;
-  Handler handler;
-};
-
-const WordCommand WORD_COMMANDS[] = {
-    {"setboard", &Xboard::setboardCommandXboardToEngine},
-    {"ping", &Xboard::pingCommandXboardToEngine},
-    {"result", &Xboard::resultCommandXboardToEngine},
-    {"level", &Xboard::levelCommandXboardToEngine},
-    {"st", &Xboard::stCommandXboardToEngine},
-    {"sd", &Xboard::sdCommandXboardToEngine},
-    {"protover", &Xboard::protoverCommandXboardToEngine},
-    {"accepted", &Xboard::acceptedCommandXboardToEngine},
-    {"rejected", &Xboard::rejectedCommandXboardToEngine},
-};
-
-// Commands of the protocol that the engine knows and leaves without effect
-// or answer, by their first word. Any other line gets "Error (unknown
-// command): ...".
-const char* const IGNORED_WORDS[] = {"xboard", "random",  "hard",   "easy", "computer",
-                                     "name",   "rating",  "draw",   "ics",  "memory",
-                                     "cores",  "egtpath", "option", "?",    "variant"};
-
-// Set by "protover 2" (or later): features were announced. Without it the
-// front end speaks version 1 of the protocol, which knows no SAN.
-bool versionTwo = false;
-// Set by "rejected san": the front end wants coordinates.
-bool sanRejected = false;
-// The first line of a version-1 session, read by the handshake and obeyed
-// by the first wait.
-std::string pendingLine;
-// Analysis ("analyze" to "exit"): the position is searched whenever it
-// changes, and its moves are never answered.
-bool analysing = false;
-bool analysisDue = false;
-AnalysisSummary lastAnalysis;
-
-bool movesInCoordinates() { return !versionTwo || sanRejected; }
-
-// Any legal move, en passant included.
-bool hasAnyMove(const ChessBoard& board, uint8_t colour, int enPassant) {
-  if (hasLegalMove(board, colour)) return true;
-  char* capture = legalEnPassantCapture(board, colour, enPassant);
-  std::free(capture);
-  return capture != nullptr;
-}
+bool movesInCoordinates() { return !session.versionTwo || session.sanRejected; }
 
 void turnCrLfIntoLf(char* line) {
   const size_t length = std::strlen(line);
@@ -169,31 +152,14 @@ void turnCrLfIntoLf(char* line) {
   }
 }
 
-// Whether the piece just read goes on a line whose start an earlier piece
-// held: then it is no whole command.
-bool continuesALine = false;
-bool lastPieceEnded = true;
-
 // Reads one line, or its next piece of at most size - 1 characters. When
 // the input is over the front end has gone, and so does the engine.
 void readLineOrExit(char* line, int size) {
   if (!platform::readInputLine(line, size)) platform::endProcess(0);
   turnCrLfIntoLf(line);
   const size_t length = std::strlen(line);
-  continuesALine = !lastPieceEnded;
-  lastPieceEnded = length > 0 && line[length - 1] == '\n';
-}
-
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-const char* skipWord(const char* text) {
-  while (*text != '\0' && !isBlank(*text)) ++text;
-  return text;
-}
-
-const char* skipBlanks(const char* text) {
-  while (*text != '\0' && isBlank(*text)) ++text;
-  return text;
+  session.continuesALine = !session.lastPieceEnded;
+  session.lastPieceEnded = length > 0 && line[length - 1] == '\n';
 }
 
 // The second blank-separated word of the line as a new heap text, as long
@@ -209,67 +175,10 @@ char* copySecondWord(const char* line) {
   return copy;
 }
 
-// What follows the line's first word and its blanks, without the blanks
-// and the line end at its close.
-std::string argumentsOf(const char* line) {
-  std::string text = skipBlanks(skipWord(line));
-  while (!text.empty() && isBlank(text.back())) text.pop_back();
-  return text;
-}
-
-// The line without its line end.
-std::string withoutLineEnd(const char* line) {
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
-
-// Reads the decimal number after the line's first word into `value`; false
-// when no number follows. Figures beyond the range of int are clamped.
-bool readNumberAfterFirstWord(const char* line, int32_t* value) {
-  const char* start = skipWord(skipBlanks(line));
-  char* end = nullptr;
-  const long number = std::strtol(start, &end, 10);
-  if (end == start) return false;
-  if (number > INT_MAX)
-    *value = INT_MAX;
-  else if (number < INT_MIN)
-    *value = INT_MIN;
-  else
-    *value = static_cast<int32_t>(number);
-  return true;
-}
-
-bool isMoveLine(const char* line) { return line[0] == 'u' && std::strstr(line, "usermove"); }
-bool isOtimLine(const char* line) { return std::strstr(line, "otim") != nullptr; }
-bool isTimeLine(const char* line) { return std::strstr(line, "time") && !isOtimLine(line); }
-
-bool startsWithWord(const char* line, const char* word) {
-  const size_t length = std::strlen(word);
-  return std::strncmp(line, word, length) == 0 && (line[length] == '\0' || isBlank(line[length]));
-}
-
 // "protover N" and its line end.
 bool isProtoverLine(const char* line) {
   const size_t length = std::strlen(line);
   return startsWithWord(line, "protover") && length > 0 && line[length - 1] == '\n';
-}
-
-bool obeyedIn(const Command& command, Wait wait) {
-  return wait == Wait::First ? command.inFirstWait : command.inMoveWait;
-}
-
-// The line's first word as a new heap text, when it reads as a move (SAN or
-// coordinates): front ends that take no "usermove" send moves bare.
-char* bareMoveOf(const char* line) {
-  const char* end = skipWord(line);
-  if (end == line || (*end != '\0' && *end != '\n' && !isBlank(*end))) return nullptr;
-  const std::string word(line, static_cast<size_t>(end - line));
-  if (!looksLikeMove(word.c_str())) return nullptr;
-  char* copy = static_cast<char*>(std::malloc(word.size() + 1));
-  if (copy == nullptr) platform::endProcess(1);
-  std::memcpy(copy, word.c_str(), word.size() + 1);
-  return copy;
 }
 
 // A move line: the move for the side on move, when it is legal there. It
@@ -278,8 +187,8 @@ char* handleMove(Xboard& adapter, char* move) {
   if (!joc.playReceivedMove(move)) {
     adapter.illegalMoveEngineToXboard(move);
     debugLog("Mutare ilegala refuzata:%s\n", move);
-  } else if (joc.forceMode || joc.gameOver || analysing) {
-    analysisDue = analysing;
+  } else if (joc.forceMode || joc.gameOver || session.analysing) {
+    session.analysisDue = session.analysing;
     debugLog("Mutare fara raspuns (force):%s\n", move);
   } else {
     joc.gameColor = joc.sideToMove; // the engine plays the side now on move
@@ -294,32 +203,6 @@ char* handleMoveLine(Xboard& adapter, const char* line) {
   return move == nullptr ? nullptr : handleMove(adapter, move);
 }
 
-bool isIgnoredCommand(const char* line) {
-  for (const char* word : IGNORED_WORDS)
-    if (startsWithWord(line, word)) return true;
-  return false;
-}
-
-// A whole line that no rule took: silent when it is blank or a command the
-// engine leaves alone, else answered as unknown. A piece of a longer line,
-// or a last line without its end, is not a whole command and gets nothing.
-void handleOtherLine(Xboard& adapter, const char* line) {
-  const size_t length = std::strlen(line);
-  if (length == 0 || line[length - 1] != '\n' || continuesALine) return;
-  if (*skipBlanks(line) == '\0' || isIgnoredCommand(line)) return;
-  adapter.unknownCommandEngineToXboard(line);
-}
-
-// Runs the whole-line command the line names; false when it names none.
-bool handleWholeLineCommand(Xboard& adapter, char* line, Wait wait) {
-  for (const Command& command : COMMANDS) {
-    if (std::strcmp(line, command.line) != 0) continue;
-    if (obeyedIn(command, wait) && command.handler != nullptr) (adapter.*command.handler)(line);
-    return true;
-  }
-  return false;
-}
-
 // A setboard line is read to its end, however many pieces it takes.
 std::string wholeLine(const char* piece) {
   std::string text = piece;
@@ -329,99 +212,214 @@ std::string wholeLine(const char* piece) {
     turnCrLfIntoLf(more);
     text += more;
   }
-  lastPieceEnded = !text.empty() && text.back() == '\n';
+  session.lastPieceEnded = !text.empty() && text.back() == '\n';
   return text;
 }
 
-// Runs the word command the line starts with; false when it names none.
-bool handleWordCommand(Xboard& adapter, const char* line) {
-  for (const WordCommand& command : WORD_COMMANDS) {
-    if (!startsWithWord(line, command.word)) continue;
-    std::string text =
-        command.handler == &Xboard::setboardCommandXboardToEngine ? wholeLine(line) : line;
-    (adapter.*command.handler)(&text[0]);
-    return true;
+// The line's first word when it reads as a move (SAN or coordinates), else
+// empty: front ends that take no "usermove" send moves bare.
+std::string bareMoveOf(const char* line) {
+  const char* end = skipWord(line);
+  if (end == line || (*end != '\0' && *end != '\n' && !isBlank(*end))) return "";
+  const std::string word(line, static_cast<size_t>(end - line));
+  return looksLikeMove(word.c_str()) ? word : "";
+}
+
+char* heapCopy(const std::string& text) {
+  char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+  if (copy == nullptr) platform::endProcess(1);
+  std::memcpy(copy, text.c_str(), text.size() + 1);
+  return copy;
+}
+
+// How a rule of the command table tells its lines. The substring rules are
+// the design's: a move line starts with 'u' and holds "usermove"; a time
+// line holds "time" and no "otim"; an otim line holds "otim".
+enum class Match {
+  MoveLine,  // 'u'..."usermove"...: the second word is the move
+  WholeLine, // the full line, line end included
+  FirstWord, // the line's first word, with what follows it
+  TimeLine,
+  OtimLine,
+  BareMove, // a line that is one move and nothing else
+  Ignored,  // a first word the engine knows and leaves alone
+};
+
+using Handler = void (Xboard::*)(char*);
+
+struct Rule {
+  const char* word; // as the command table above names the line
+  Match match;
+  bool inFirstWait, inMoveWait;
+  Handler handler; // null: recognised, no effect (moves have their own)
+};
+
+// The command table, in the order the rules are tried: the first that
+// matches takes the line. A line no rule takes is answered as unknown.
+const Rule RULES[] = {
+    {"usermove", Match::MoveLine, true, true, nullptr},
+    {"force", Match::WholeLine, true, true, &Xboard::forceCommandXboardToEngine},
+    {"computer", Match::WholeLine, true, false, nullptr},
+    {"white", Match::WholeLine, true, true, &Xboard::whiteCommandXBoardToEngine},
+    {"black", Match::WholeLine, true, true, &Xboard::blackCommandXboardToEngine},
+    {"new", Match::WholeLine, true, true, &Xboard::newCommandXboardToEngine},
+    {"quit", Match::WholeLine, true, true, &Xboard::quitCommandXboardToEngine},
+    {"go", Match::WholeLine, true, true, &Xboard::goCommandXboardToEngine},
+    {"undo", Match::WholeLine, true, true, &Xboard::undoCommandXboardToEngine},
+    {"remove", Match::WholeLine, true, true, &Xboard::removeCommandXboardToEngine},
+    {"post", Match::WholeLine, true, true, &Xboard::postCommandXboardToEngine},
+    {"nopost", Match::WholeLine, true, true, &Xboard::nopostCommandXboardToEngine},
+    {"analyze", Match::WholeLine, true, true, &Xboard::analyzeCommandXboardToEngine},
+    {"exit", Match::WholeLine, true, true, &Xboard::exitCommandXboardToEngine},
+    {".", Match::WholeLine, true, true, &Xboard::statCommandXboardToEngine},
+    {"hint", Match::WholeLine, true, true, &Xboard::hintCommandXboardToEngine},
+    {"bk", Match::WholeLine, true, true, &Xboard::bkCommandXboardToEngine},
+    {"setboard", Match::FirstWord, true, true, &Xboard::setboardCommandXboardToEngine},
+    {"ping", Match::FirstWord, true, true, &Xboard::pingCommandXboardToEngine},
+    {"result", Match::FirstWord, true, true, &Xboard::resultCommandXboardToEngine},
+    {"level", Match::FirstWord, true, true, &Xboard::levelCommandXboardToEngine},
+    {"st", Match::FirstWord, true, true, &Xboard::stCommandXboardToEngine},
+    {"sd", Match::FirstWord, true, true, &Xboard::sdCommandXboardToEngine},
+    {"protover", Match::FirstWord, true, true, &Xboard::protoverCommandXboardToEngine},
+    {"accepted", Match::FirstWord, true, true, &Xboard::acceptedCommandXboardToEngine},
+    {"rejected", Match::FirstWord, true, true, &Xboard::rejectedCommandXboardToEngine},
+    {"time", Match::TimeLine, true, true, &Xboard::timeCommandXboardToEngine},
+    {"otim", Match::OtimLine, true, true, &Xboard::otimCommandXboardToEngine},
+    {"MOVE", Match::BareMove, true, true, nullptr},
+    {"xboard", Match::Ignored, true, true, nullptr},
+    {"random", Match::Ignored, true, true, nullptr},
+    {"hard", Match::Ignored, true, true, nullptr},
+    {"easy", Match::Ignored, true, true, nullptr},
+    {"computer", Match::Ignored, true, true, nullptr},
+    {"name", Match::Ignored, true, true, nullptr},
+    {"rating", Match::Ignored, true, true, nullptr},
+    {"draw", Match::Ignored, true, true, nullptr},
+    {"ics", Match::Ignored, true, true, nullptr},
+    {"memory", Match::Ignored, true, true, nullptr},
+    {"cores", Match::Ignored, true, true, nullptr},
+    {"egtpath", Match::Ignored, true, true, nullptr},
+    {"option", Match::Ignored, true, true, nullptr},
+    {"?", Match::Ignored, true, true, nullptr},
+    {"variant", Match::Ignored, true, true, nullptr},
+};
+
+bool isWholeLine(const char* line, const char* word) {
+  const size_t length = std::strlen(word);
+  return std::strncmp(line, word, length) == 0 && std::strcmp(line + length, "\n") == 0;
+}
+
+bool matches(const Rule& rule, const char* line) {
+  switch (rule.match) {
+  case Match::MoveLine:
+    return line[0] == 'u' && std::strstr(line, "usermove") != nullptr;
+  case Match::WholeLine:
+    return isWholeLine(line, rule.word);
+  case Match::FirstWord:
+  case Match::Ignored:
+    return startsWithWord(line, rule.word);
+  case Match::TimeLine:
+    return std::strstr(line, "time") != nullptr && std::strstr(line, "otim") == nullptr;
+  case Match::OtimLine:
+    return std::strstr(line, "otim") != nullptr;
+  case Match::BareMove:
+    return !bareMoveOf(line).empty();
   }
   return false;
 }
 
-bool handleClockLine(Xboard& adapter, char* line) {
-  if (isTimeLine(line))
-    adapter.timeCommandXboardToEngine(line);
-  else if (isOtimLine(line))
-    adapter.otimCommandXboardToEngine(line);
-  else
-    return false;
-  return true;
+bool obeyedIn(const Rule& rule, Wait wait) {
+  return wait == Wait::First ? rule.inFirstWait : rule.inMoveWait;
 }
 
-// A move that ends the wait, else null.
-char* handleLine(Xboard& adapter, char* line, Wait wait) {
-  if (isMoveLine(line)) return handleMoveLine(adapter, line);
-  if (handleWholeLineCommand(adapter, line, wait) || handleWordCommand(adapter, line) ||
-      handleClockLine(adapter, line))
+// Obeys the rule that took the line: a move that ends the wait, else null.
+char* obey(Xboard& adapter, const Rule& rule, char* line, Wait wait) {
+  if (rule.match == Match::MoveLine) return handleMoveLine(adapter, line);
+  if (rule.match == Match::BareMove) return handleMove(adapter, heapCopy(bareMoveOf(line)));
+  if (rule.handler == nullptr || !obeyedIn(rule, wait)) return nullptr;
+  if (rule.handler != &Xboard::setboardCommandXboardToEngine) {
+    (adapter.*rule.handler)(line);
     return nullptr;
-  if (char* move = bareMoveOf(line)) return handleMove(adapter, move);
-  handleOtherLine(adapter, line);
+  }
+  std::string text = wholeLine(line);
+  (adapter.*rule.handler)(&text[0]);
+  return nullptr;
+}
+
+// A line no rule took: answered as unknown when it is a whole line and not
+// blank. A piece of a longer line, or a last line without its end, is not a
+// whole command and gets nothing.
+void answerUnknown(Xboard& adapter, const char* line) {
+  const size_t length = std::strlen(line);
+  if (length == 0 || line[length - 1] != '\n' || session.continuesALine) return;
+  if (*skipBlanks(line) == '\0') return;
+  adapter.unknownCommandEngineToXboard(line);
+}
+
+// The line read in one pass over the command table: a move that ends the
+// wait, else null.
+char* handleLine(Xboard& adapter, char* line, Wait wait) {
+  for (const Rule& rule : RULES)
+    if (matches(rule, line)) return obey(adapter, rule, line, wait);
+  answerUnknown(adapter, line);
   return nullptr;
 }
 
 // While analysing, a position that changed is searched again.
 void analyseWhenDue() {
-  if (!analysing || !analysisDue || engineServices == nullptr) return;
-  analysisDue = false;
-  lastAnalysis = engineServices->analyse();
+  if (!session.analysing || !session.analysisDue || engineServices == nullptr) return;
+  session.analysisDue = false;
+  session.lastAnalysis = engineServices->analyse();
 }
 
 // Obeys the first line of a version-1 session, which the handshake read.
 char* handlePendingLine(Xboard& adapter, Wait wait) {
-  if (pendingLine.empty()) return nullptr;
+  if (session.pendingLine.empty()) return nullptr;
   char line[COMMAND_LINE_SIZE];
-  std::snprintf(line, sizeof line, "%s", pendingLine.c_str());
-  pendingLine.clear();
-  continuesALine = false;
+  std::snprintf(line, sizeof line, "%s", session.pendingLine.c_str());
+  session.pendingLine.clear();
+  session.continuesALine = false;
   return handleLine(adapter, line, wait);
 }
-
-// Set by a "go" that takes effect: the wait it was read in ends.
-bool goReceived = false;
 
 // Reads lines until the engine is to move: the move it answers (a heap
 // text, already applied), or null after "go".
 char* waitForEngineTurn(Xboard& adapter, Wait wait) {
   char line[COMMAND_LINE_SIZE];
-  goReceived = false;
+  session.goReceived = false;
   if (char* move = handlePendingLine(adapter, wait)) return move;
-  if (goReceived) return nullptr;
+  if (session.goReceived) return nullptr;
   analyseWhenDue();
   for (;;) {
     readLineOrExit(line, COMMAND_LINE_SIZE);
     char* move = handleLine(adapter, line, wait);
-    if (move != nullptr || goReceived) return move;
+    if (move != nullptr || session.goReceived) return move;
     analyseWhenDue();
   }
 }
 
 } // namespace
 
+std::vector<std::string> xboardCommandWords() {
+  std::vector<std::string> words;
+  for (const Rule& rule : RULES) words.push_back(rule.word);
+  return words;
+}
+
 Xboard xboard;
 
 Xboard::Xboard() {}
 
 int Xboard::initialize() {
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
-  std::setvbuf(stdout, nullptr, _IONBF, 0);
-  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  unbufferStandardStreams();
   char line[HANDSHAKE_LINE_SIZE];
   readLineOrExit(line, HANDSHAKE_LINE_SIZE);
-  return initialize(line);
+  initialize(line);
+  return 1; // the design's: answered
 }
 
-int Xboard::initialize(const char* firstLine) {
+void Xboard::initialize(const char* firstLine) {
   // A new session: nothing of an earlier one (in-process tests run many).
-  versionTwo = sanRejected = analysing = analysisDue = false;
-  pendingLine.clear();
-  lastPieceEnded = true;
+  session = Session{};
   char line[HANDSHAKE_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s", firstLine);
   bool xboardSeen = false;
@@ -429,11 +427,11 @@ int Xboard::initialize(const char* firstLine) {
     if (!first) readLineOrExit(line, HANDSHAKE_LINE_SIZE);
     if (isProtoverLine(line)) {
       protoverCommandXboardToEngine(line);
-      return 1;
+      return;
     }
     if (xboardSeen) { // a version-1 front end: this line is its first command
-      pendingLine = line;
-      return 1;
+      session.pendingLine = line;
+      return;
     }
     xboardSeen = std::strcmp(line, "xboard\n") == 0;
   }
@@ -449,7 +447,7 @@ void Xboard::initializeFeatures() {
 
 int Xboard::giveCommandToXboard(const char* text) {
   std::fputs(text, stdout);
-  return 0;
+  return 0; // the design's: nothing can fail
 }
 
 char* Xboard::getFirstMove() { return waitForEngineTurn(*this, Wait::First); }
@@ -460,13 +458,7 @@ char* Xboard::getMoveFromXboard() { return waitForEngineTurn(*this, Wait::Move);
 // coordinates for a version-1 front end or one that rejected SAN. The move
 // has been played already; the position before it is the game's.
 void Xboard::sendMoveToXboard(const char* san) {
-  std::string move = san;
-  const ChessBoard* before = joc.positionBeforeLastMove();
-  if ((!versionTwo || sanRejected) && before != nullptr) {
-    const std::string coordinates =
-        coordinatesOfSan(*before, static_cast<uint8_t>(1 - joc.sideToMove), san);
-    if (!coordinates.empty()) move = coordinates;
-  }
+  const std::string move = movesInCoordinates() ? playedMoveInCoordinates(san) : san;
   const std::string line = "move " + move + "\n";
   giveCommandToXboard(line.c_str());
 }
@@ -488,14 +480,12 @@ char* Xboard::waitForNextTurn() { return getMoveFromXboard(); }
 void Xboard::sendMove(const char* san) {
   sendMoveToXboard(san);
   const uint8_t side = joc.sideToMove;
-  if (hasAnyMove(joc.currentBoard, side, joc.enPassant)) return;
-  const ChessBoard& b = joc.currentBoard;
-  if (b.isCheck(side, b.kingSquare(side)) != 0)
+  if (joc.hasAnyMove(side)) return;
+  if (joc.endWithoutMove(side) == GameEnd::Checkmate)
     giveCommandToXboard(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
   else
     giveCommandToXboard("1/2-1/2 {Stalemate}\n");
   debugLog("Partida s-a terminat dupa mutarea noastra.\n");
-  joc.gameOver = true;
 }
 
 void Xboard::resign() { resignEngineToXboard(); }
@@ -505,7 +495,7 @@ void Xboard::claimStalemate() { stalemateEngineToXboard(); }
 // A thinking line while the front end asked for them, and always in
 // analysis; the score as xboard reads it, a mate as 100000 + N moves.
 void Xboard::reportLevel(const LevelReport& report) {
-  if (!joc.showThinking && !analysing) return;
+  if (!joc.showThinking && !session.analysing) return;
   constexpr int32_t MATE_SHOWN = 100000;
   int32_t score = report.score;
   if (report.mateMoves > 0) score = MATE_SHOWN + report.mateMoves;
@@ -522,30 +512,30 @@ void Xboard::tellUserError(const char* text) {
 // --- analysis, hints and the book ------------------------------------------------
 
 void Xboard::analyzeCommandXboardToEngine(char*) {
-  analysing = analysisDue = true;
+  session.analysing = session.analysisDue = true;
   debugLog("Analiza (analyze)\n");
 }
 
 void Xboard::exitCommandXboardToEngine(char*) {
-  if (analysing) debugLog("Sfarsitul analizei (exit)\n");
-  analysing = analysisDue = false;
+  if (session.analysing) debugLog("Sfarsitul analizei (exit)\n");
+  session.analysing = session.analysisDue = false;
 }
 
 // "stat01: TIME NODES DEPTH MOVESLEFT TOTALMOVES" of the last analysis: the
 // search is over when the line is asked for, so no move is left.
 void Xboard::statCommandXboardToEngine(char*) {
-  if (!analysing) return;
+  if (!session.analysing) return;
   char line[120];
   std::snprintf(line, sizeof line, "stat01: %lld %lld %d 0 %d\n",
-                static_cast<long long>(lastAnalysis.elapsedMs / 10),
-                static_cast<long long>(lastAnalysis.nodes), lastAnalysis.level,
-                lastAnalysis.rootMoves);
+                static_cast<long long>(session.lastAnalysis.elapsedMs / 10),
+                static_cast<long long>(session.lastAnalysis.nodes), session.lastAnalysis.level,
+                session.lastAnalysis.rootMoves);
   giveCommandToXboard(line);
 }
 
 // The side on move's move as the engine sees it.
 void Xboard::hintCommandXboardToEngine(char*) {
-  if (analysing || engineServices == nullptr) return;
+  if (session.analysing || engineServices == nullptr) return;
   char* san = engineServices->hint();
   if (san == nullptr) return;
   std::string move = san;
@@ -568,29 +558,29 @@ void Xboard::bkCommandXboardToEngine(char*) {
 
 void Xboard::newCommandXboardToEngine(char*) {
   joc.newGame();
-  analysisDue = analysing;
+  session.analysisDue = session.analysing;
 }
 
 void Xboard::forceCommandXboardToEngine(char*) { joc.forceMode = true; }
 
 void Xboard::goCommandXboardToEngine(char*) {
   if (joc.gameOver) return;
-  analysing = analysisDue = false;
+  session.analysing = session.analysisDue = false;
   joc.forceMode = false;
   joc.gameColor = joc.sideToMove;
-  goReceived = true;
+  session.goReceived = true;
 }
 
 void Xboard::undoCommandXboardToEngine(char*) {
   if (!joc.takeBack(1)) return;
   debugLog("Mutare luata inapoi (undo)\n");
-  analysisDue = analysing;
+  session.analysisDue = session.analysing;
 }
 
 void Xboard::removeCommandXboardToEngine(char*) {
   if (!joc.takeBack(2)) return;
   debugLog("Doua mutari luate inapoi (remove)\n");
-  analysisDue = analysing;
+  session.analysisDue = session.analysing;
 }
 
 void Xboard::postCommandXboardToEngine(char*) { joc.showThinking = true; }
@@ -601,7 +591,7 @@ void Xboard::setboardCommandXboardToEngine(char* line) {
   const std::string fen = argumentsOf(line);
   if (joc.setPosition(fen.c_str())) {
     debugLog("Pozitie noua (setboard):%s\n", fen.c_str());
-    analysisDue = analysing;
+    session.analysisDue = session.analysing;
     return;
   }
   debugLog("Pozitie refuzata (setboard):%s\n", fen.c_str());
@@ -639,68 +629,37 @@ void Xboard::blackCommandXboardToEngine(char*) {
 void Xboard::quitCommandXboardToEngine(char*) { platform::endProcess(0); }
 
 void Xboard::timeCommandXboardToEngine(char* line) {
-  int32_t centiseconds = 0;
-  if (!readNumberAfterFirstWord(line, &centiseconds)) return;
-  joc.engineTime = centiseconds;
-  joc.clockGiven = joc.timeLineSeen = true;
-  debugLog("Time Xboard: %d", centiseconds);
+  if (readTimeLine(line, joc.clock)) debugLog("Time Xboard: %d", joc.clock.engineTime);
 }
 
-void Xboard::otimCommandXboardToEngine(char* line) {
-  int32_t centiseconds = 0;
-  if (readNumberAfterFirstWord(line, &centiseconds)) joc.opponentTime = centiseconds;
-}
+void Xboard::otimCommandXboardToEngine(char* line) { readOtimLine(line, joc.clock); }
 
 // "protover N": from version 2 on, the features (a version-1 session that
 // receives it becomes a version-2 one).
 void Xboard::protoverCommandXboardToEngine(char* line) {
   int32_t version = 0;
   if (!isProtoverLine(line) || !readNumberAfterFirstWord(line, &version) || version < 2) return;
-  versionTwo = true;
+  session.versionTwo = true;
   initializeFeatures();
 }
 
 void Xboard::acceptedCommandXboardToEngine(char* line) {
-  if (argumentsOf(line) == "san") sanRejected = false;
+  if (argumentsOf(line) == "san") session.sanRejected = false;
 }
 
 void Xboard::rejectedCommandXboardToEngine(char* line) {
-  if (argumentsOf(line) == "san") sanRejected = true;
+  if (argumentsOf(line) == "san") session.sanRejected = true;
 }
 
-// "level MPS BASE INC": MPS moves a period (0 the whole game), BASE minutes
-// or minutes:seconds, INC seconds added after each move. Before the first
-// time line, the base is the clock.
 void Xboard::levelCommandXboardToEngine(char* line) {
-  int moves = 0, minutes = 0, seconds = 0;
-  double increment = 0;
-  char base[32] = "";
-  if (std::sscanf(line, "%*s %d %31s %lf", &moves, base, &increment) != 3 || moves < 0 ||
-      increment < 0 || increment > 86400)
-    return;
-  const int fields = std::sscanf(base, "%d:%d", &minutes, &seconds);
-  if (fields < 1 || minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 59) return;
-  joc.periodMoves = moves;
-  joc.incrementMs = static_cast<int64_t>(increment * 1000);
-  joc.clockGiven = true;
-  if (!joc.timeLineSeen)
-    joc.engineTime = joc.opponentTime = (minutes * 60 + (fields == 2 ? seconds : 0)) * 100;
-  debugLog("Level: %d moves a period, increment %d ms\n", moves, static_cast<int>(joc.incrementMs));
+  if (!readLevelLine(line, joc.clock)) return;
+  debugLog("Level: %d moves a period, increment %d ms\n", joc.clock.periodMoves,
+           static_cast<int>(joc.clock.incrementMs));
 }
 
-// "st N": N seconds for every move.
-void Xboard::stCommandXboardToEngine(char* line) {
-  double seconds = 0;
-  if (std::sscanf(line, "%*s %lf", &seconds) != 1 || !(seconds > 0) || seconds > 86400) return;
-  joc.fixedMoveMs = static_cast<int64_t>(seconds * 1000);
-  joc.clockGiven = true;
-}
+void Xboard::stCommandXboardToEngine(char* line) { readStLine(line, joc.clock); }
 
-// "sd N": the search stops after level N.
-void Xboard::sdCommandXboardToEngine(char* line) {
-  int32_t depth = 0;
-  if (readNumberAfterFirstWord(line, &depth) && depth > 0) joc.depthLimit = depth;
-}
+void Xboard::sdCommandXboardToEngine(char* line) { readSdLine(line, joc.clock); }
 
 void Xboard::unknownCommandEngineToXboard(const char* line) {
   const std::string error = "Error (unknown command): " + withoutLineEnd(line) + "\n";
@@ -708,7 +667,8 @@ void Xboard::unknownCommandEngineToXboard(const char* line) {
 }
 
 // Reads the line's second word into a scratch buffer and returns the count
-// of words the scanner took. The game does not use it.
+// of words the scanner took: the design's, kept with its name; the adapter
+// reads its moves through its command table (docs/GLOSSARY.md).
 int Xboard::moveCommandXboardToEngine(char* line) {
   char word[32];
   return std::sscanf(line, "%*s %31s", word);

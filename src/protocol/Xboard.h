@@ -1,8 +1,11 @@
-// The XBoard (CECP) protocol adapter, versions 1 and 2: the engine's only link to the
-// front end. One global instance, `xboard`.
+// The XBoard (CECP) protocol adapter, versions 1 and 2: one of the engine's
+// two links to the front end, beside Uci (protocol/Frontend.h chooses). One
+// global instance, `xboard`.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "protocol/Frontend.h"
 
@@ -10,10 +13,12 @@ class Xboard : public Frontend {
 public:
   Xboard();
 
+  // The handshake (its return, always 1, is the design's).
   int initialize();
   // The handshake when its first line has been read already.
-  int initialize(const char* firstLine);
+  void initialize(const char* firstLine);
   void initializeFeatures();
+  // Every line to the front end; its return, always 0, is the design's.
   int giveCommandToXboard(const char* text);
 
   // The waits: both last until the engine is to move, and return the move
@@ -54,6 +59,7 @@ public:
   void statCommandXboardToEngine(char* line);
   void hintCommandXboardToEngine(char* line);
   void bkCommandXboardToEngine(char* line);
+  // The design's move reader, which the adapter does not call (Xboard.cpp).
   int moveCommandXboardToEngine(char* line);
   // "Illegal move: TEXT" for a move the game refused.
   void illegalMoveEngineToXboard(char* move);
@@ -73,3 +79,8 @@ public:
 };
 
 extern Xboard xboard;
+
+// The words of the adapter's command table, in the order its rules are
+// tried ("MOVE" for a bare move), for the test that holds the table in
+// Xboard.cpp's opening comment to them.
+std::vector<std::string> xboardCommandWords();

@@ -8,7 +8,7 @@
 
 #include "board/ChessBoard.h"
 #include "board/Tools.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Random.h"
 #include "search/Mind.h"

@@ -10,7 +10,7 @@
 #include "board/Fen.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "protocol/Frontend.h"
 #include "search/MoveTree.h"
@@ -47,19 +47,18 @@ public:
 // is the only move, it is played rather than conceding a game that goes on.
 // Otherwise the engine resigns when its king is attacked and claims the draw
 // when it is not; the game is over then, no engine move until a new game.
-char* answerWithoutMove(int32_t noMove) {
+char* answerWithoutMove() {
   if (char* capture = legalEnPassantCapture(joc.currentBoard, joc.gameColor, joc.enPassant)) {
     debugLog("Singura mutare legala este en passant: %s\n", capture);
     return capture;
   }
-  if (noMove == MoveTree::ROOT_CHECKMATED) {
+  if (joc.endWithoutMove(joc.gameColor) == GameEnd::Checkmate) {
     frontend->resign();
     debugLog("Am primit sah mat.\n");
   } else {
     frontend->claimStalemate();
     debugLog("Am primit draw. Nu putem muta.\n");
   }
-  joc.gameOver = true;
   return nullptr;
 }
 
@@ -76,9 +75,11 @@ char* Mind::getSanNegaMax() {
   // 1. One tree for this move.
   MoveTree tree;
   // 2. This move's share of the clock (or the front end's fixed time), logged.
-  const MovePlan plan = planMove(joc, MoveTree::FIRST_LEVEL, tree.finalLevel);
-  debugLog("Time left %d. Time per move %d.\n", joc.engineTime, asLoggedInt(plan.timePerMoveMs));
-  debugLog("Enemy Time left %d. Time per move %d.\n", joc.opponentTime,
+  const MovesMade made{joc.moveCount, joc.pastFirstControl, joc.engineMoves};
+  const MovePlan plan = planMove(joc.clock, made, MoveTree::FIRST_LEVEL, tree.finalLevel);
+  debugLog("Time left %d. Time per move %d.\n", joc.clock.engineTime,
+           asLoggedInt(plan.timePerMoveMs));
+  debugLog("Enemy Time left %d. Time per move %d.\n", joc.clock.opponentTime,
            asLoggedInt(plan.timePerMoveMs));
   if (!plan.limited) debugLog("No clock: the levels are searched without a time limit.\n");
   if (plan.finalLevel != tree.finalLevel) debugLog("Depth limit: level %d\n", plan.finalLevel);
@@ -88,7 +89,7 @@ char* Mind::getSanNegaMax() {
   // 3. The search, a little short of the share.
   FrontendListener listener;
   char* san = tree.IterativeDeepening(joc.currentBoard, joc.gameColor, plan.budgetMs, &listener);
-  if (san == nullptr && tree.noMove != 0) san = answerWithoutMove(tree.noMove);
+  if (san == nullptr && tree.noMove != 0) san = answerWithoutMove();
   // 4. Free the tree as a whole and hand the move over.
   freeTree(tree);
   return san;

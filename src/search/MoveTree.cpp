@@ -23,8 +23,8 @@ int64_t nodesInTree(const mnod* node) {
 } // namespace
 
 MoveTree::MoveTree(size_t memoryCap)
-    : timedOut(false), searching(0), root(nullptr), nodesCreated(0), cutoffs(0), nodesFreed(0),
-      lastHorizonClock(0), pool(memoryCap) {}
+    : root(nullptr), startClock(0), nodesCreated(0), nodesFreed(0), lastHorizonClock(0),
+      pool(memoryCap) {}
 
 MoveTree::~MoveTree() {}
 

@@ -3,6 +3,7 @@
 // once the move is chosen.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,8 +11,11 @@
 #include "board/ChessBoard.h"
 #include "search/NodePool.h"
 
-// The members are laid out widest first, so that the record has no holes,
-// and squares take a byte: a tree holds millions of these records.
+// A tree holds millions of these records, so squares take a byte and the
+// members after the board go widest first: no hole falls between them. The
+// record's only padding is the board's own, after its flags byte (7 bytes
+// where pointers are 64 bits wide, 3 on 32), and the tail that rounds the
+// record up to its alignment (5 bytes, or 1). The tests check that order.
 struct mnod {
   ChessBoard board;    // the parent's position with this node's move made
   mnod* parent;        // null for the root
@@ -23,6 +27,10 @@ struct mnod {
   int8_t from;         // origin, or -1 / -2 for castling king / queen side
   int8_t to;           // destination (the king's, for castling)
   uint8_t piece;       // piece code of the mover; 5 for castling
+
+  // A node's board is always copied in whole before anything reads it:
+  // emptying it first would cost every node of the tree a second write.
+  mnod() : board(ChessBoard::LeftUnset{}) {}
 };
 
 // Most tree memory the pool hands out: well inside a 32-bit address space,
@@ -43,20 +51,18 @@ public:
 
 class MoveTree {
 public:
-  bool timedOut;
-  int32_t searching;
   mnod* root;
   int32_t lastScore = 0;
   int32_t rootScore = 0; // the root's value in the last level searched to its end
   int64_t startClock;
 
-  // Counters the engine itself never reads: the developer tool's bench
-  // prints nodesCreated (its signature) and the tests read the counters.
+  // Every node made: the node count the front end shows and the developer
+  // tool's bench signature.
   int64_t nodesCreated;
-  int64_t cutoffs;
+  // Nodes given back: builds with assertions check the tree against the
+  // two counts before the pool is handed back as a whole.
   int64_t nodesFreed;
-  int64_t lastHorizonClock;
-  std::vector<mnod*> pending; // stays empty
+  int64_t lastHorizonClock; // the clock read at the last horizon node
 
   // Set when a node or child array could not be had (the pool's cap or the
   // system's memory is exhausted); the tree then stops growing.
@@ -80,9 +86,19 @@ public:
   mnod* creareNivelAtac(mnod* node, uint8_t colour, int32_t material = NO_MATERIAL);
   mnod* getTree() { return root; }
   void eliberareNod(mnod* node);
+  // Frees node and its whole subtree, children first. `depth` is the
+  // design's depth count (0 for the node a caller frees), passed on plus one
+  // to the children and read by nothing else.
   void Dispose(mnod* node, int32_t depth);
 
   // --- the search (Search.cpp) ---------------------------------------------
+  // The search's one stop state, read with timedOut(). beginSearch starts
+  // the clock and clears the state (once for both levels); the search sets
+  // it when the budget or the tree's memory is spent, and it stays set to
+  // the search's end: every node then stops at the child it is on, and the
+  // level's answer is dropped.
+  void beginSearch();
+  bool timedOut() const { return stopped; }
   // Levels 4 and 5 on `position` for `colour` within `budget` ms, each
   // completed level told to `listener` (when there is one): the chosen move
   // as a heap SAN text, its squares and piece in chosenFrom, chosenTo and
@@ -97,8 +113,9 @@ public:
   int32_t chosenFrom = 0, chosenTo = 0;
   uint8_t chosenPiece = NO_PIECE;
   int32_t lastLevel = 0; // the last level completed
-  // Fail-hard negamax for `colour` to move; at the root the index of the
-  // chosen child, or ROOT_CHECKMATED / ROOT_STALEMATED. Both searches carry
+  // Fail-hard negamax for `colour` to move: a score, or at the root the
+  // index of the chosen child, or ROOT_CHECKMATED / ROOT_STALEMATED (read it
+  // with NegaScoutAnswer::read, below the class). Both searches carry
   // the material and square sum from a node to its children, so that no
   // node sums its pieces again: `material` is the node's materialAndSquares
   // for colour, or NO_MATERIAL when the caller does not know it.
@@ -134,6 +151,7 @@ private:
   // Search helpers (Search.cpp).
   bool budgetSpent(int64_t budget);
   void stopAsOnTimeOut();
+  bool stopped = false; // the stop state
   int32_t scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uint8_t colour);
   static int32_t materialOnEntry(const mnod* node, uint8_t colour, int32_t material);
   static int32_t childMaterial(const mnod* node, uint8_t colour, int32_t material,
@@ -162,4 +180,28 @@ private:
   // node, so that the hot path allocates no lists of its own.
   static constexpr int CASTLING_ARRIVALS = 3;
   std::vector<mnod*> arrivals[4];
+};
+
+// NegaScout's answer read back from its one int, the design's form, whose
+// meaning depends on where the node stands: below the root it is a score;
+// at the root it is the chosen child's index, or one of the two reserved
+// values when the root has no move. Every reader of that int goes through
+// read(), so that none tells the meanings apart by hand. (A search that
+// stops passes a child's index up as its score; that score decides nothing,
+// as the level it belongs to is dropped.)
+struct NegaScoutAnswer {
+  enum class Meaning : uint8_t { Score, Child, Checkmated, Stalemated };
+  Meaning meaning;
+  int32_t value; // the score, the child's index, or the reserved value
+
+  static NegaScoutAnswer read(int32_t answer, bool atRoot) {
+    if (!atRoot) return {Meaning::Score, answer};
+    if (answer == MoveTree::ROOT_CHECKMATED) return {Meaning::Checkmated, answer};
+    if (answer == MoveTree::ROOT_STALEMATED) return {Meaning::Stalemated, answer};
+    assert(answer >= 0 && "a root answers with a child's index or a reserved value");
+    return {Meaning::Child, answer};
+  }
+  bool rootWithoutMove() const {
+    return meaning == Meaning::Checkmated || meaning == Meaning::Stalemated;
+  }
 };

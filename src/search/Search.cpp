@@ -29,10 +29,12 @@ bool MoveTree::budgetSpent(int64_t budget) {
   return lastHorizonClock - startClock >= budget;
 }
 
-void MoveTree::stopAsOnTimeOut() {
-  timedOut = true;
-  searching = 0;
+void MoveTree::beginSearch() {
+  startClock = platform::clockMs();
+  stopped = false;
 }
+
+void MoveTree::stopAsOnTimeOut() { stopped = true; }
 
 // A node below the root whose side to move has no legal move. Checkmated,
 // it keeps its alpha (fail-hard: the parent sees its beta). Stalemated, it
@@ -128,25 +130,23 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
   const uint8_t opponent = static_cast<uint8_t>(1 - colour);
   for (uint16_t i = 0; i < node->childCount; ++i) {
     mnod* child = node->children[i];
-    const int32_t v = -NegaScout(child, -beta, -alpha, opponent, depth - 1, budget,
-                                 childMaterial(node, colour, material, child));
+    const int32_t answer = NegaScout(child, -beta, -alpha, opponent, depth - 1, budget,
+                                     childMaterial(node, colour, material, child));
+    const int32_t v = -NegaScoutAnswer::read(answer, false).value;
     if (v > alpha) {
       alpha = v;
       lastScore = v;
       best = i;
     }
-    if (alpha >= beta && !atRoot) {
-      ++cutoffs;
-      return alpha;
-    }
+    if (alpha >= beta && !atRoot) return alpha;
     // Time (or memory) ran out below: stop at once with this child's index.
     // At the root that is the answer's form; below it the index stands in
     // for a score that decides nothing: every node above stops the same
-    // way, and as timedOut is set, IterativeDeepening drops this level's
-    // answer and plays the last completed level's choice (child 0 when none
-    // completed). On the way up it may still raise an ancestor's alpha, and
-    // so lastScore, which is only logged.
-    if (!searching) return i;
+    // way, and as the stop state stays set, IterativeDeepening drops this
+    // level's answer and plays the last completed level's choice (child 0
+    // when none completed). On the way up it may still raise an ancestor's
+    // alpha, and so lastScore, which is only logged.
+    if (stopped) return i;
   }
   // 5. The root answers with a child index, every other node with a score.
   if (!atRoot) return alpha;
@@ -158,7 +158,7 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
 // not once the budget is spent, nor once the tree has filled its memory.
 bool MoveTree::closeLevel(int32_t level, int64_t budget) {
   const int64_t left = remainingMs(budget);
-  if (!timedOut)
+  if (!stopped)
     debugLog("-->S-a generat complet nivelul %d si mai sunt %d milisecunde.\n", level,
              asLoggedInt(left));
   else
@@ -236,14 +236,12 @@ char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, i
                                    LevelListener* listener) {
   // 1. The root is a copy of the position, searched for `colour`.
   noMove = 0;
-  startClock = platform::clockMs();
+  beginSearch(); // once for both levels
   root = creareNod();
   if (root == nullptr) return firstLegalMove(position, colour);
   root->board = position;
   root->parent = nullptr;
-  // 2. Set once for both levels.
-  timedOut = false;
-  searching = 1;
+  // 2. Child 0 unless a level completes.
   int32_t chosen = 0;
   // 3. Level 4, then level 5 on the same tree.
   for (int32_t level = FIRST_LEVEL; level <= finalLevel; ++level) {
@@ -253,13 +251,14 @@ char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, i
         level == FIRST_LEVEL && firstLevelBudget > budget ? firstLevelBudget : budget;
     const int32_t r = NegaScout(root, -SEARCH_BOUND, SEARCH_BOUND, colour, level - 1, levelBudget);
     debugLog("S-a ales pozitia %d \n", r);
-    if (r == ROOT_CHECKMATED || r == ROOT_STALEMATED) {
-      noMove = r; // the caller concedes, or plays what the tree cannot make
+    const NegaScoutAnswer answer = NegaScoutAnswer::read(r, true);
+    if (answer.rootWithoutMove()) {
+      noMove = answer.value; // the caller concedes, or plays what the tree cannot make
       return nullptr;
     }
     debugLog("S-a ales pozitia %d \n", r);
-    if (!timedOut) {
-      chosen = r;
+    if (!stopped) {
+      chosen = answer.value;
       lastLevel = level;
       reportLevel(level, chosen, colour, listener);
     }

@@ -7,8 +7,7 @@
 #include <limits>
 
 #include "board/Constants.h"
-
-class Game; // the game's clock, as the protocol sets it
+#include "driver/game/Clock.h"
 
 namespace time_budget {
 
@@ -53,9 +52,16 @@ struct MovePlan {
   int64_t firstLevelBudgetMs;
 };
 
-// The plan of the engine's next move from the game's clock as the front end
-// set it (TimeBudget.cpp), for levels firstLevel to lastLevel.
-MovePlan planMove(const Game& game, int32_t firstLevel, int32_t lastLevel);
+// The engine's moves so far, as the game loop counts them.
+struct MovesMade {
+  int32_t moveCount;     // in the current time-control period (the design's)
+  bool pastFirstControl; // the counter has wrapped once (the design's)
+  int32_t sinceNewGame;  // since "new" or the start, book moves included
+};
+
+// The plan of the engine's next move from the clock as the front end set it
+// (TimeBudget.cpp), for levels firstLevel to lastLevel.
+MovePlan planMove(const Clock& clock, const MovesMade& made, int32_t firstLevel, int32_t lastLevel);
 
 // A millisecond figure as the int that the log's %d expects, saturated.
 inline int asLoggedInt(int64_t ms) {

@@ -45,12 +45,7 @@ for program in "$scid" Xvfb xdotool import convert tesseract node setsid dpkg-qu
   need_program "$program"
 done
 need_analysis_engine
-# scid keeps its files in ~/.scidMAJOR.MINOR.
-scid_version=$(dpkg-query -W -f='${Version}' scid 2>/dev/null | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9]*\.[0-9]*\).*/\2/p')
-[ -n "$scid_version" ] || {
-  echo "SKIPPED: scid's version is unknown (Debian's scid package is missing)"
-  exit "$SKIP"
-}
+find_scid_version
 start_test_xvfb 1024x768x24
 
 write_analysis_game "$work/game.pgn"

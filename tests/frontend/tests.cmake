@@ -5,7 +5,8 @@
 # Debian's engines; and whole games in gnome-chess against the installed
 # engine, found through gnome-chess's engines.conf, the human's side clicked
 # on its board; likewise in eboard, set up by an engine bookmark in its
-# eboard.conf; and the engine's analysis in xboard, scid and pychess.
+# eboard.conf; a serious game in scid, the user's moves clicked on its
+# board; and the engine's analysis in xboard, scid and pychess.
 # Included from tests/CMakeLists.txt; each test is skipped (77) when a
 # program it needs is missing, and reports a failure of xboard, pychess,
 # knights, gnome-chess or the opponent as theirs (retried, then skipped),
@@ -58,6 +59,14 @@ foreach(run IN ITEMS "xboard_analysis;xboard-analysis.sh" "scid_analysis;scid-an
                    ${FRONTEND_KEEP_DIR}/${name})
 endforeach()
 set_tests_properties(frontend.xboard_analysis frontend.scid_analysis frontend.pychess_hint
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
+# scid's serious game (Play > Serious game): the engine, a UCI engine in
+# scid's list, answers the user's moves clicked on scid's board; judged from
+# the engine's session, kept by a wrapper, and scid's notation pane (OCR).
+add_test(NAME frontend.scid_serious_game
+         COMMAND bash ${FRONTEND_TEST_DIR}/scid-serious-game.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/scid_serious_game)
+set_tests_properties(frontend.scid_serious_game
                      PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
 # Their judge, on made-up records right and wrong.
 add_test(NAME frontend.analysis_check_cases

@@ -225,6 +225,17 @@ need_analysis_engine() {
   }
 }
 
+# Sets `scid_version` to Debian's scid's MAJOR.MINOR, which names the folder
+# scid keeps its files in (~/.scidMAJOR.MINOR); exits with SKIP when the
+# package is missing.
+find_scid_version() {
+  scid_version=$(dpkg-query -W -f='${Version}' scid 2>/dev/null | sed -n 's/^\([0-9]*:\)\{0,1\}\([0-9]*\.[0-9]*\).*/\2/p')
+  [ -n "$scid_version" ] || {
+    echo "SKIPPED: scid's version is unknown (Debian's scid package is missing)"
+    exit "$SKIP"
+  }
+}
+
 # The game the analysis tests load into a front end, as a PGN in file $1:
 # the Ruy Lopez to 3... a6, black's move.
 write_analysis_game() {

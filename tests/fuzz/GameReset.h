@@ -2,24 +2,17 @@
 // one process: the start position and every member the protocol writes.
 #pragma once
 
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 
 namespace game_reset {
 
 inline void resetGame() {
   joc.newGame();
-  joc.engineTime = 0;
-  joc.opponentTime = 0;
+  joc.clock = Clock{};
   joc.moveCount = 0;
   joc.pastFirstControl = false;
   joc.inBook = true;
   joc.showThinking = false;
-  joc.clockGiven = false;
-  joc.timeLineSeen = false;
-  joc.periodMoves = MOVES_PER_CONTROL;
-  joc.incrementMs = 0;
-  joc.fixedMoveMs = 0;
-  joc.depthLimit = 0;
 }
 
 // What is wrong with a position the game holds, or null when it is sound:

@@ -24,7 +24,8 @@
 #include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
 #include "book/KeyFiles.h"
-#include "driver/Game.h"
+#include "driver/GameLoop.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -103,7 +104,7 @@ void resetGame() {
   // As after a clock of 0: a search without a clock line in the input stops
   // at its first horizon, so that a run stays short (a process without any
   // clock searches both levels to their end).
-  joc.clockGiven = true;
+  joc.clock.given = true;
   if (debug_file != nullptr) std::fclose(debug_file);
   debug_file = nullptr;
 }
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int status = -1;
   try {
     xboard.initialize();
-    joc.play();
+    playGame();
   } catch (const Ended& ending) {
     status = ending.status;
   }

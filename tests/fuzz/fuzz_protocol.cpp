@@ -22,7 +22,7 @@
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 #include "board/SlidingAttacks.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "protocol/Xboard.h"
@@ -292,8 +292,8 @@ State runAdapter() {
   }
   state.gameColor = joc.gameColor;
   state.sideToMove = joc.sideToMove;
-  state.engineTime = joc.engineTime;
-  state.opponentTime = joc.opponentTime;
+  state.engineTime = joc.clock.engineTime;
+  state.opponentTime = joc.clock.opponentTime;
   state.forceMode = joc.forceMode;
   state.gameOver = joc.gameOver;
   state.showThinking = joc.showThinking;
@@ -303,7 +303,7 @@ State runAdapter() {
 }
 
 bool sameBoard(const ChessBoard& a, const ChessBoard& b) {
-  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.flags == b.flags;
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.getFlags() == b.getFlags();
 }
 
 void expectSame(const State& adapter, const State& model) {

@@ -24,7 +24,8 @@
 #include "board/MoveRules.h"
 #include "board/SlidingAttacks.h"
 #include "book/KeyFiles.h"
-#include "driver/Game.h"
+#include "driver/GameLoop.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -172,14 +173,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uciSent = false;
   partialLine.clear();
   game_reset::resetGame();
-  joc.clockGiven = true;
+  joc.clock.given = true;
   if (debug_file != nullptr) std::fclose(debug_file);
   debug_file = nullptr;
   platform::seedRandom(data[0]);
   int status = -1;
   try {
     startSession();
-    joc.play();
+    playGame();
   } catch (const Ended& ending) {
     status = ending.status;
   }

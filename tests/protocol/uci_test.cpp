@@ -179,5 +179,25 @@ TEST(UciGame, AListThatExtendsTheGamePlaysOn) {
   EXPECT_EQ(refereeFault(input, run.output, "uci-transcript.mjs"), "");
 }
 
+// scid's serious game sends "uci" only after the engine's first line, and
+// a UCI engine says nothing unasked: its session opens with an option and
+// "isready", and scid waits for "readyok" before each of the engine's turns,
+// which come as a FEN and the clocks. The lines are scid's own.
+TEST(UciGame, ASessionThatOpensWithoutUci) {
+  ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
+  const std::string clocks = "go wtime 306000 btime 299000 winc 10000 binc 10000";
+  const std::string input =
+      lines({"setoption name Ponder value false", "isready", "uci",
+             "position fen rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1", clocks,
+             "isready", "position fen rnbqkbnr/pp1ppppp/2p5/8/3PP3/8/PPP2PPP/RNBQKBNR b KQkq - 0 2",
+             clocks, "quit"});
+  RunOptions options;
+  options.data = DataFiles::KeysOnly;
+  const EngineRun run = runEngine(input, options);
+  EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
+  EXPECT_EQ(bestmovesOf(run.output), 2u) << run.ending();
+  EXPECT_EQ(refereeFault(input, run.output, "uci-transcript.mjs"), "");
+}
+
 } // namespace
 } // namespace protocol_test

@@ -14,11 +14,3 @@ add_test(NAME bench_signature
                  -P ${CMAKE_CURRENT_LIST_DIR}/expect-figure.cmake)
 set_tests_properties(bench_signature PROPERTIES LABELS tools TIMEOUT 300)
 
-# vornkel-dev report on the engine's real logs (tests/tools/report/ and the
-# pieces in tests/protocol/engine-logs/): the pages' facts against the logs
-# and scripts/engine-log-moves, a match's Elo against its summary.
-add_test(NAME dev_tool_report
-         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/report_test.sh $<TARGET_FILE:vornkel-dev>
-                 ${PROJECT_SOURCE_DIR}/scripts/engine-log-moves ${CMAKE_CURRENT_LIST_DIR}/report
-                 ${PROJECT_SOURCE_DIR}/tests/protocol/engine-logs)
-set_tests_properties(dev_tool_report PROPERTIES LABELS tools TIMEOUT 300)

@@ -134,6 +134,9 @@ TEST(BitTools, BuildAndPortableFormsAgree) {
     EXPECT_EQ(Tools::popCount(b), naiveCount(b)) << std::hex << b;
     EXPECT_EQ(Tools::popCountPortable(b), naiveCount(b)) << std::hex << b;
     EXPECT_EQ(Tools::bitScan(b), Tools::bitScanPortable(b)) << std::hex << b;
+    if (b != 0) {
+      EXPECT_EQ(Tools::highestBit(b), Tools::highestBitPortable(b)) << std::hex << b;
+    }
   };
   for (uint64_t b : fixed) check(b);
   for (int i = 0; i < 10000; ++i) {

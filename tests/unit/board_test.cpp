@@ -1,4 +1,7 @@
 // The position: start set-up, occupancy, copies and the board dump.
+#include <cstring>
+#include <new>
+
 #include "TestSupport.h"
 
 TEST(Board, StartPositionOccupancy) {
@@ -30,6 +33,36 @@ TEST(Board, CopyIsIndependentAndCarriesFlags) {
   ChessBoard assigned;
   assigned = source;
   EXPECT_EQ(assigned.getAllBoard(), source.getAllBoard());
+  EXPECT_EQ(assigned.getFlags(), 0x5A);
+}
+
+// Built over memory full of set bits, as the move tree's records are, a
+// default board still holds no piece and no flag.
+TEST(Board, DefaultIsEmptyWhateverTheMemoryHeld) {
+  alignas(ChessBoard) unsigned char memory[sizeof(ChessBoard)];
+  std::memset(memory, 0xFF, sizeof memory);
+  const ChessBoard* b = new (memory) ChessBoard;
+  EXPECT_EQ(b->getAllBoard(), 0u);
+  EXPECT_EQ(b->getFlags(), 0);
+  b->~ChessBoard();
+}
+
+// The piece primitives change one square of one board, on the corners too.
+TEST(Board, PiecePrimitivesChangeOneSquareOfOneBoard) {
+  const struct {
+    uint8_t colour, piece;
+    int from, to;
+  } cases[] = {{WHITE, PAWN, 8, 0}, {BLACK, KNIGHT, 63, 0}, {WHITE, KING, 0, 63}};
+  for (const auto& c : cases) {
+    ChessBoard b;
+    b.addPiece(c.colour, c.piece, c.from);
+    EXPECT_EQ(b.board(c.colour, c.piece), 1ULL << c.from);
+    b.movePiece(c.colour, c.piece, c.from, c.to);
+    EXPECT_EQ(b.board(c.colour, c.piece), 1ULL << c.to);
+    EXPECT_EQ(b.getAllBoard(), 1ULL << c.to);
+    b.removePiece(c.colour, c.piece, c.to);
+    EXPECT_EQ(b.getAllBoard(), 0u) << int(c.piece) << " on " << c.to;
+  }
 }
 
 TEST(Board, DumpOfStartPosition) {

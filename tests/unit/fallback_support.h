@@ -20,7 +20,7 @@
 #include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "board/Tools.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Random.h"
 #include "search/Mind.h"
@@ -34,7 +34,7 @@ inline uint64_t setOf(std::initializer_list<const char*> names) {
 }
 
 inline bool samePosition(const ChessBoard& a, const ChessBoard& b) {
-  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.flags == b.flags;
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.getFlags() == b.getFlags();
 }
 
 // Puts a position and the engine's colour into joc while it lives.

@@ -1,4 +1,7 @@
 // FEN in and out, as the developer tool and the tests read positions.
+#include <utility>
+#include <vector>
+
 #include "TestSupport.h"
 
 TEST(Fen, CastlingFieldSetsFlags) {
@@ -35,6 +38,38 @@ TEST(Fen, RoundTripAndSide) {
     ASSERT_TRUE(parseFen(fen, p, error)) << error;
     EXPECT_EQ(toFen(p.board, p.sideToMove), fen);
   }
+}
+
+// The placement alone, of boards set up piece by piece: the corners, empty
+// runs at either end of a rank, a full rank.
+TEST(Fen, PlacementOfBoardsBuiltByHand) {
+  const struct {
+    std::vector<std::pair<uint8_t, int>> white, black; // (piece, square)
+    const char* placement;
+  } cases[] = {
+      {{}, {}, "8/8/8/8/8/8/8/8"},
+      {{{ROOK, 0}}, {{KING, 63}}, "7k/8/8/8/8/8/8/R7"},
+      {{{KING, 7}}, {{QUEEN, 56}}, "q7/8/8/8/8/8/8/7K"},
+      {{{PAWN, 27}, {KNIGHT, 28}}, {{BISHOP, 26}}, "8/8/8/8/2bPN3/8/8/8"},
+      {{},
+       {{PAWN, 48},
+        {PAWN, 49},
+        {PAWN, 50},
+        {PAWN, 51},
+        {PAWN, 52},
+        {PAWN, 53},
+        {PAWN, 54},
+        {PAWN, 55}},
+       "8/pppppppp/8/8/8/8/8/8"},
+  };
+  for (const auto& c : cases) {
+    ChessBoard b;
+    for (const auto& [piece, square] : c.white) b.addPiece(WHITE, piece, square);
+    for (const auto& [piece, square] : c.black) b.addPiece(BLACK, piece, square);
+    EXPECT_EQ(fenPlacement(b), c.placement);
+    EXPECT_EQ(toFen(b, BLACK), std::string(c.placement) + " b - - 0 1");
+  }
+  EXPECT_EQ(fenPlacement(startBoard()), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
 }
 
 TEST(Fen, BadInputIsRefused) {

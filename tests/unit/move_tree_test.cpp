@@ -1,4 +1,5 @@
 // The move tree: node creation, child order, expansion and freeing.
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -17,6 +18,38 @@ mnod* childWithKey(MoveTree& tree, mnod* parent, int pawns, uint8_t colour) {
 }
 
 } // namespace
+
+// The record's members after the board follow one another without a hole,
+// widest first, and the record ends within one alignment step of its last
+// member: its only other padding is the board's own.
+TEST(MoveTree, RecordHasNoHoleAfterTheBoard) {
+  static mnod n;
+  const auto at = [](const void* member) {
+    return static_cast<size_t>(static_cast<const char*>(member) - reinterpret_cast<char*>(&n));
+  };
+  const struct {
+    const char* name;
+    size_t offset, size;
+  } members[] = {
+      {"board", at(&n.board), sizeof n.board},
+      {"parent", at(&n.parent), sizeof n.parent},
+      {"children", at(&n.children), sizeof n.children},
+      {"quickValue", at(&n.quickValue), sizeof n.quickValue},
+      {"childCount", at(&n.childCount), sizeof n.childCount},
+      {"depth", at(&n.depth), sizeof n.depth},
+      {"capacity", at(&n.capacity), sizeof n.capacity},
+      {"from", at(&n.from), sizeof n.from},
+      {"to", at(&n.to), sizeof n.to},
+      {"piece", at(&n.piece), sizeof n.piece},
+  };
+  EXPECT_EQ(members[0].offset, 0u);
+  for (size_t i = 1; i < std::size(members); ++i) {
+    EXPECT_EQ(members[i].offset, members[i - 1].offset + members[i - 1].size) << members[i].name;
+    EXPECT_LE(members[i].size, members[i - 1].size) << members[i].name << ": widest first";
+  }
+  const auto& last = members[std::size(members) - 1];
+  EXPECT_LT(sizeof(mnod) - (last.offset + last.size), alignof(mnod));
+}
 
 TEST(MoveTree, CreareNodSetsItsMembers) {
   MoveTree tree;

@@ -4,40 +4,22 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/Random.h"
 #include "search/Mind.h"
 #include "search/TimeBudget.h"
 
 namespace {
 
-// The clock settings of the game as a test sets them, put back as they were
-// when the test ends: the game is one global object.
+// The clock of the game as a test sets it, put back as it was when the test
+// ends: the game is one global object.
 class ClockOfTheFrontEnd {
 public:
-  ClockOfTheFrontEnd() : saved_(joc) {}
-  ~ClockOfTheFrontEnd() {
-    joc.clockGiven = saved_.clockGiven;
-    joc.timeLineSeen = saved_.timeLineSeen;
-    joc.periodMoves = saved_.periodMoves;
-    joc.incrementMs = saved_.incrementMs;
-    joc.fixedMoveMs = saved_.fixedMoveMs;
-    joc.depthLimit = saved_.depthLimit;
-    joc.engineMoves = saved_.engineMoves;
-  }
+  ClockOfTheFrontEnd() : saved_(joc.clock) {}
+  ~ClockOfTheFrontEnd() { joc.clock = saved_; }
 
 private:
-  struct Saved {
-    explicit Saved(const Game& game)
-        : clockGiven(game.clockGiven), timeLineSeen(game.timeLineSeen),
-          periodMoves(game.periodMoves), incrementMs(game.incrementMs),
-          fixedMoveMs(game.fixedMoveMs), depthLimit(game.depthLimit),
-          engineMoves(game.engineMoves) {}
-    bool clockGiven, timeLineSeen;
-    int32_t periodMoves;
-    int64_t incrementMs, fixedMoveMs;
-    int32_t depthLimit, engineMoves;
-  } saved_;
+  const Clock saved_;
 };
 
 struct BudgetCase {
@@ -91,11 +73,11 @@ TEST(TimeBudget, LoggedTimesSaturateAtTheIntRange) {
 // played; the log tells it line by line.
 TEST(MindGetSanNegaMax, EmptyClockPlaysChildZeroAndLogsEveryStep) {
   const ClockOfTheFrontEnd clock;
-  joc.clockGiven = joc.timeLineSeen = true;
+  joc.clock.given = joc.clock.timeLineSeen = true;
   joc.currentBoard = boardOf("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -");
   joc.gameColor = WHITE;
-  joc.engineTime = 0;
-  joc.opponentTime = 1234;
+  joc.clock.engineTime = 0;
+  joc.clock.opponentTime = 1234;
   joc.moveCount = 3;
   joc.pastFirstControl = false;
   platform::seedRandom(11);
@@ -133,11 +115,11 @@ TEST(MindGetSanNegaMax, EmptyClockPlaysChildZeroAndLogsEveryStep) {
 // clock of 300 s with ten moves made: 10000 ms per move).
 TEST(MindGetSanNegaMax, FirstLinesCarryClockAndShare) {
   const ClockOfTheFrontEnd clock;
-  joc.clockGiven = joc.timeLineSeen = true;
+  joc.clock.given = joc.clock.timeLineSeen = true;
   joc.currentBoard = boardOf("7k/8/8/8/8/8/8/K6R w - -");
   joc.gameColor = WHITE;
-  joc.engineTime = 30000;
-  joc.opponentTime = 25000;
+  joc.clock.engineTime = 30000;
+  joc.clock.opponentTime = 25000;
   joc.moveCount = 10;
   joc.pastFirstControl = false;
   platform::seedRandom(3);
@@ -157,7 +139,8 @@ TEST(MindGetSanNegaMax, FirstLinesCarryClockAndShare) {
 
 namespace {
 
-// The game's clock as the protocol leaves it after the front end's lines.
+// The clock as the protocol leaves it after the front end's lines, and the
+// engine's moves so far.
 struct PlanCase {
   const char* what;
   bool clockGiven, timeLineSeen;
@@ -198,21 +181,17 @@ const PlanCase PLANS[] = {
 } // namespace
 
 TEST(TimeBudget, PlanFromTheFrontEndsClock) {
-  const ClockOfTheFrontEnd restore;
-  const int32_t savedCount = joc.moveCount, savedTime = joc.engineTime;
-  const bool savedPast = joc.pastFirstControl;
   for (const PlanCase& c : PLANS) {
-    joc.clockGiven = c.clockGiven;
-    joc.timeLineSeen = c.timeLineSeen;
-    joc.engineTime = c.engineTime;
-    joc.periodMoves = c.periodMoves;
-    joc.incrementMs = c.incrementMs;
-    joc.fixedMoveMs = c.fixedMoveMs;
-    joc.depthLimit = c.depthLimit;
-    joc.engineMoves = c.engineMoves;
-    joc.moveCount = c.moveCount;
-    joc.pastFirstControl = false;
-    const time_budget::MovePlan plan = time_budget::planMove(joc, 4, 5);
+    Clock clock;
+    clock.given = c.clockGiven;
+    clock.timeLineSeen = c.timeLineSeen;
+    clock.engineTime = c.engineTime;
+    clock.periodMoves = c.periodMoves;
+    clock.incrementMs = c.incrementMs;
+    clock.fixedMoveMs = c.fixedMoveMs;
+    clock.depthLimit = c.depthLimit;
+    const time_budget::MovesMade made{c.moveCount, false, c.engineMoves};
+    const time_budget::MovePlan plan = time_budget::planMove(clock, made, 4, 5);
     EXPECT_EQ(plan.limited, c.limited) << c.what;
     EXPECT_EQ(plan.timePerMoveMs, c.timePerMove) << c.what;
     EXPECT_EQ(plan.budgetMs, c.budget) << c.what;
@@ -220,12 +199,9 @@ TEST(TimeBudget, PlanFromTheFrontEndsClock) {
     // The first level may spend up to a quarter of the clock (a second at
     // most), never less than the budget.
     if (c.limited) {
-      const int64_t clock = c.fixedMoveMs > 0 ? c.timePerMove : int64_t(c.engineTime) * 10;
-      const int64_t floor = std::min<int64_t>(clock / 4, 1000);
+      const int64_t left = c.fixedMoveMs > 0 ? c.timePerMove : int64_t(c.engineTime) * 10;
+      const int64_t floor = std::min<int64_t>(left / 4, 1000);
       EXPECT_EQ(plan.firstLevelBudgetMs, std::max(floor, c.budget)) << c.what;
     }
   }
-  joc.moveCount = savedCount;
-  joc.engineTime = savedTime;
-  joc.pastFirstControl = savedPast;
 }

@@ -159,7 +159,7 @@ TEST(CaptureSearch, ValuesMatchAPlainRecursion) {
 
     MoveTree full;
     root = rootOf(full, b);
-    startSearch(full);
+    full.beginSearch();
     full.NegaScout(root, -BOUND, BOUND, p.colour, 1, AMPLE_MS);
     EXPECT_EQ(full.rootScore, oneMoveValue(b, p.colour)) << p.what;
     full.Dispose(root, 0);

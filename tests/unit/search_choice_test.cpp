@@ -65,6 +65,62 @@ TEST(SearchChoice, ZeroBudgetPlaysChildZero) {
   }
 }
 
+// NegaScout's one int means what the node's place says: the reserved
+// values are a root's answers only, and below the root -1 and -2 are
+// scores like any other.
+TEST(NegaScoutAnswer, ReadsEachMeaningWhereItStands) {
+  using Meaning = NegaScoutAnswer::Meaning;
+  const struct {
+    int32_t answer;
+    bool atRoot;
+    Meaning meaning;
+  } cases[] = {
+      {0, true, Meaning::Child},
+      {17, true, Meaning::Child},
+      {MoveTree::ROOT_CHECKMATED, true, Meaning::Checkmated},
+      {MoveTree::ROOT_STALEMATED, true, Meaning::Stalemated},
+      {MoveTree::ROOT_CHECKMATED, false, Meaning::Score},
+      {MoveTree::ROOT_STALEMATED, false, Meaning::Score},
+      {0, false, Meaning::Score},
+      {-MoveTree::SEARCH_BOUND, false, Meaning::Score},
+      {MoveTree::SEARCH_BOUND, false, Meaning::Score},
+  };
+  for (const auto& c : cases) {
+    const NegaScoutAnswer read = NegaScoutAnswer::read(c.answer, c.atRoot);
+    EXPECT_EQ(read.meaning, c.meaning) << c.answer << (c.atRoot ? " at the root" : " below it");
+    EXPECT_EQ(read.value, c.answer) << c.answer;
+    EXPECT_EQ(read.rootWithoutMove(),
+              c.meaning == Meaning::Checkmated || c.meaning == Meaning::Stalemated)
+        << c.answer;
+  }
+}
+
+// The stop state: a spent budget stops the root at its first child, and
+// stays set to the search's end; beginSearch clears it for the next search
+// on the same tree, which then runs to its end.
+TEST(SearchStop, SpentBudgetStopsUntilTheNextBegin) {
+  platform::seedRandom(2);
+  MoveTree tree;
+  mnod* root = rootOf(tree, boardOf("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -"));
+  const int32_t bound = MoveTree::SEARCH_BOUND;
+  tree.beginSearch();
+  EXPECT_FALSE(tree.timedOut());
+  const NegaScoutAnswer stoppedAnswer =
+      NegaScoutAnswer::read(tree.NegaScout(root, -bound, bound, WHITE, 3, 0), true);
+  EXPECT_TRUE(tree.timedOut());
+  EXPECT_EQ(stoppedAnswer.meaning, NegaScoutAnswer::Meaning::Child);
+  EXPECT_EQ(stoppedAnswer.value, 0) << "the root stops on the child it is on";
+
+  tree.beginSearch();
+  EXPECT_FALSE(tree.timedOut());
+  const NegaScoutAnswer answer =
+      NegaScoutAnswer::read(tree.NegaScout(root, -bound, bound, WHITE, 3, AMPLE_MS), true);
+  EXPECT_FALSE(tree.timedOut());
+  ASSERT_EQ(answer.meaning, NegaScoutAnswer::Meaning::Child);
+  EXPECT_EQ(childSans(root, WHITE)[static_cast<size_t>(answer.value)], "Rd8+");
+  tree.Dispose(root, 0);
+}
+
 TEST(SearchChoice, LevelFourAloneWhenAsked) {
   LogCapture log;
   const SearchOutcome outcome = searchPosition("6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -", 4, AMPLE_MS, 4);

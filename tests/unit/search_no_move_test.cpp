@@ -32,7 +32,7 @@ mnod* childBelowRoot(MoveTree& tree, const char* fen) {
   mnod* child = tree.creareNod();
   child->board = boardOf(fen);
   tree.adaugaCopil(root, child, WHITE);
-  startSearch(tree);
+  tree.beginSearch();
   return child;
 }
 
@@ -88,19 +88,23 @@ TEST(SearchNoMove, CheckmateBelowTheRootKeepsAlpha) {
 }
 
 TEST(SearchNoMove, RootResultTellsMateFromStalemate) {
+  using Meaning = NegaScoutAnswer::Meaning;
   const struct {
     const char* fen;
-    int32_t expected;
+    Meaning expected;
   } cases[] = {
-      {STALEMATED_BLACK, MoveTree::ROOT_STALEMATED},
-      {MATED_BLACK_LOOSE_ROOK, MoveTree::ROOT_CHECKMATED},
-      {MATED_BLACK_DEFENDED_ROOK, MoveTree::ROOT_CHECKMATED},
+      {STALEMATED_BLACK, Meaning::Stalemated},
+      {MATED_BLACK_LOOSE_ROOK, Meaning::Checkmated},
+      {MATED_BLACK_DEFENDED_ROOK, Meaning::Checkmated},
   };
   for (const auto& c : cases) {
     MoveTree tree;
     mnod* root = rootOf(tree, boardOf(c.fen));
-    startSearch(tree);
-    EXPECT_EQ(tree.NegaScout(root, -BOUND, BOUND, BLACK, 3, AMPLE_MS), c.expected) << c.fen;
+    tree.beginSearch();
+    const NegaScoutAnswer answer =
+        NegaScoutAnswer::read(tree.NegaScout(root, -BOUND, BOUND, BLACK, 3, AMPLE_MS), true);
+    EXPECT_EQ(answer.meaning, c.expected) << c.fen;
+    EXPECT_TRUE(answer.rootWithoutMove()) << c.fen;
     tree.Dispose(root, 0);
   }
 }

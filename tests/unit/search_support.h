@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "driver/Game.h"
-#include "platform/Platform.h"
+#include "driver/game/Game.h"
 #include "platform/Random.h"
 #include "search/MoveTree.h"
 
@@ -20,13 +19,6 @@ inline mnod* rootOf(MoveTree& tree, const ChessBoard& board) {
   root->board = board;
   tree.root = root;
   return root;
-}
-
-// Readies a tree for a direct call of NegaScout, as IterativeDeepening does.
-inline void startSearch(MoveTree& tree) {
-  tree.startClock = platform::clockMs();
-  tree.timedOut = false;
-  tree.searching = 1;
 }
 
 // The SAN of node's children, in their order; colour is the side to move.
@@ -69,7 +61,7 @@ inline SearchOutcome searchPosition(const char* fen, unsigned seed, int64_t budg
     outcome.rootChildren = childSans(root, position.sideToMove);
     tree.Dispose(root, 0);
   }
-  outcome.timedOut = tree.timedOut;
+  outcome.timedOut = tree.timedOut();
   outcome.outOfMemory = tree.outOfMemory;
   outcome.noMove = tree.noMove;
   outcome.nodesCreated = tree.nodesCreated;

@@ -38,7 +38,7 @@ constexpr int BISHOP_STEPS[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 ChessBoard boardWith(uint64_t occupied) {
   ChessBoard b;
   for (uint64_t& board : b.boards) board = 0;
-  b.flags = 0;
+  b.setFlags(0);
   b.boards[0] = occupied & 0x5555555555555555ULL;
   b.boards[11] = occupied & ~0x5555555555555555ULL;
   return b;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/LegalMoves.h"
+#include "board/MoveNotation.h"
 #include "book/Book.h"
 
 namespace book {
@@ -13,13 +14,6 @@ namespace {
 using board_detail::bit;
 
 const char* const COLOUR_NAME[2] = {"black", "white"};
-
-bool isFile(char c) { return c >= 'a' && c <= 'h'; }
-bool isRank(char c) { return c >= '1' && c <= '8'; }
-
-std::string squareName(int square) {
-  return {static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)};
-}
 
 // What a SAN text says about its move.
 struct SanParts {
@@ -50,8 +44,8 @@ size_t stripPromotion(const std::string& text, size_t end, SanParts& parts) {
 // The part between the piece letter and the target: file, rank, 'x'.
 bool readOrigin(const std::string& middle, SanParts& parts) {
   size_t i = 0;
-  if (i < middle.size() && isFile(middle[i])) parts.fromFile = middle[i++] - 'a';
-  if (i < middle.size() && isRank(middle[i])) parts.fromRank = middle[i++] - '1';
+  if (i < middle.size() && isFileLetter(middle[i])) parts.fromFile = middle[i++] - 'a';
+  if (i < middle.size() && isRankDigit(middle[i])) parts.fromRank = middle[i++] - '1';
   if (i < middle.size() && middle[i] == 'x') parts.capture = true, ++i;
   if (i != middle.size()) return false;
   if (parts.kind != PAWN) return true;
@@ -67,8 +61,8 @@ bool parseSan(std::string text, SanParts& parts) {
   if (end > 0 && pieceOfSanLetter(text[0]) != NO_PIECE)
     parts.kind = pieceOfSanLetter(text[0]), start = 1;
   if (parts.kind == PAWN) end = stripPromotion(text, end, parts);
-  if (end < start + 2 || !isFile(text[end - 2]) || !isRank(text[end - 1])) return false;
-  parts.to = (text[end - 2] - 'a') + 8 * (text[end - 1] - '1');
+  if (end < start + 2 || !isFileLetter(text[end - 2]) || !isRankDigit(text[end - 1])) return false;
+  parts.to = squareNamed(text[end - 2], text[end - 1]);
   return readOrigin(text.substr(start, end - 2 - start), parts);
 }
 

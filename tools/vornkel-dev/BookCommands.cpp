@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "board/MoveNotation.h"
 #include "book-compiler/BookBuilder.h"
 #include "book/Book.h"
 #include "book/KeyFiles.h"
@@ -98,8 +99,7 @@ std::string squaresOf(const book::DecodedLine& line) {
   for (const book::Record& record : line.records) {
     if (!text.empty()) text += ' ';
     const int from = book::fromSquare(record), to = book::toSquare(record);
-    text += {static_cast<char>('a' + from % 8), static_cast<char>('1' + from / 8),
-             static_cast<char>('a' + to % 8), static_cast<char>('1' + to / 8)};
+    text += squareName(from) + squareName(to);
     if (!book::isRecommended(record)) text += '?';
   }
   return text;

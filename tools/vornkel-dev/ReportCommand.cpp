@@ -75,6 +75,14 @@ int writeGameReport(const ReportArgs& args, std::ostream& out, std::ostream& err
     return 2;
   }
   const report::GameLog log = report::readLog(in);
+  // A program file may hold a few of the engine's lines among its bytes:
+  // a debug log is mostly its own lines.
+  if (log.engineLineCount == 0 || log.engineLineCount < log.unreadableCount) {
+    err << "vornkel-dev: '" << args.log << "' holds " << log.engineLineCount
+        << " lines the engine writes and " << log.unreadableCount
+        << " others: it is not a debug log (no page written)\n";
+    return 1;
+  }
   const std::string name = fs::path(args.log).filename().string();
   const std::optional<report::Side> side = report::sideOfLogName(name);
   report::PgnGame pgn;

@@ -8,7 +8,7 @@
 
 #include "Commands.h"
 #include "board/LegalMoves.h"
-#include "driver/Game.h"
+#include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "platform/Random.h"
 #include "search/MoveTree.h"
@@ -59,7 +59,7 @@ SearchRun runSearch(const FenPosition& position, unsigned seed, int64_t budget, 
   std::free(san);
   run.nodes = tree.nodesCreated;
   run.peakBytes = tree.peakBytes();
-  run.levelFiveDone = finalLevel == 5 && !tree.timedOut;
+  run.levelFiveDone = finalLevel == 5 && !tree.timedOut();
   run.outOfMemory = tree.outOfMemory;
   const auto freeStart = std::chrono::steady_clock::now();
   if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);

@@ -357,13 +357,16 @@ void Reader::logicalLine(const std::string& raw) {
   if (dump != DumpOf::Nothing && boardDumpRow(raw)) return;
   const std::string text = withoutTrailingBlanks(raw);
   if (text == TURN_MARKER) {
+    ++log.engineLineCount;
     endDump();
     closeTurn();
     return;
   }
-  const bool known = turnLine(text) || bookLine(text) || searchLine(text) || waitLine(text) ||
-                     eventLine(text) || plainLine(text) || isBitSetRow(raw) || isFlagsLine(text) ||
-                     isBoardRow(raw);
+  const bool ownForm =
+      turnLine(text) || bookLine(text) || searchLine(text) || waitLine(text) || eventLine(text);
+  if (ownForm) ++log.engineLineCount;
+  const bool known =
+      ownForm || plainLine(text) || isBitSetRow(raw) || isFlagsLine(text) || isBoardRow(raw);
   if (!known) {
     unreadable(raw); // a board dump goes on past it
     return;

@@ -16,12 +16,14 @@ namespace report {
 // What a report says of the game as a whole.
 struct GameFacts {
   Side engineSide = Side::White;
-  bool sideGuessed = false; // neither the log nor its name tells
-  std::string result = "*"; // "1-0", "0-1", "1/2-1/2", "*"
-  std::string ending;       // how the game ended, in plain English
-  std::string logEnding;    // how the log tells the end, when a PGN gave the result
-  std::vector<int> plies;   // the ply of each engine move, in the log's order
-  std::string numbering;    // how the moves are numbered, when a FEN decides it
+  bool sideGuessed = false;      // neither the log nor its name tells
+  std::string result = "*";      // "1-0", "0-1", "1/2-1/2", "*"
+  std::string ending;            // how the game ended, in plain English
+  std::string logEnding;         // how the log tells the end, when a PGN gave the result
+  std::vector<int> plies;        // the ply of each engine move, in the log's order
+  std::string numbering;         // how the moves are numbered, when a FEN decides it
+  std::vector<std::string> sans; // each engine move's SAN as shown: '#' for a mate
+  std::string disagreement;      // how the PGN's result differs from the board's, if it does
 };
 
 GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> sideHint);

@@ -1,10 +1,12 @@
 // The game's state: the position, the side on move and the moves since the
-// last "new" or "setboard". The game loop itself is in GameLoop.cpp.
-#include "driver/Game.h"
+// last "new" or "setboard". The game loop is the driver's (driver/GameLoop.h).
+#include "driver/game/Game.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "board/Fen.h"
+#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 
@@ -79,6 +81,19 @@ bool Game::setPosition(const char* fen) {
   return true;
 }
 
+bool Game::hasAnyMove(uint8_t colour) const {
+  if (hasLegalMove(currentBoard, colour)) return true;
+  char* capture = legalEnPassantCapture(currentBoard, colour, enPassant);
+  std::free(capture);
+  return capture != nullptr;
+}
+
+GameEnd Game::endWithoutMove(uint8_t colour) {
+  gameOver = true;
+  const bool inCheck = currentBoard.isCheck(colour, currentBoard.kingSquare(colour)) != 0;
+  return inCheck ? GameEnd::Checkmate : GameEnd::Stalemate;
+}
+
 ChessBoard Game::getCurrentBoard() { return currentBoard; }
 
 void Game::setCurrentBoard(ChessBoard board) { currentBoard = board; }
@@ -86,8 +101,8 @@ void Game::setCurrentBoard(ChessBoard board) { currentBoard = board; }
 void Game::setGameColor(unsigned char colour) { gameColor = colour; }
 
 void Game::setGameTimers(int engine, int opponent) {
-  engineTime = engine;
-  opponentTime = opponent;
+  clock.engineTime = engine;
+  clock.opponentTime = opponent;
 }
 
 void Game::initialize() {}

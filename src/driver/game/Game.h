@@ -2,8 +2,9 @@
 // commands write. One global instance, `joc`: the protocol adapters write
 // it, the search reads it (and marks the game over when the engine is mated
 // or stalemated), so they depend on this small module and not on each
-// other's callers. The game loop, play(), sits on top of everything, in
-// driver/GameLoop.cpp.
+// other's callers. It is a library of its own, just above the board; the
+// game loop (the design's `joc.play()`, driver/GameLoop.h) is the driver's,
+// on top of everything.
 //
 // The engine's global objects (`joc` here; `xboard`, `uci` and the
 // `frontend` and `engineServices` pointers of the protocol library; `mind` of
@@ -17,15 +18,20 @@
 #include <vector>
 
 #include "board/ChessBoard.h"
-#include "board/Constants.h" // MOVES_PER_CONTROL
+#include "driver/game/Clock.h"
+#include "driver/game/Options.h"
+
+// How a game ends on the board: the side on move has no legal move.
+enum class GameEnd { Checkmate, Stalemate };
 
 class Game {
 public:
   ChessBoard currentBoard;
-  uint8_t gameColor;     // the engine's colour: 1 white, 0 black
-  uint8_t sideToMove;    // the colour on move
-  int32_t engineTime;    // centiseconds, from the time line
-  int32_t opponentTime;  // centiseconds, from the otim line
+  uint8_t gameColor;  // the engine's colour: 1 white, 0 black
+  uint8_t sideToMove; // the colour on move
+  // The clock as the front end set it; the design's `engineTime` and
+  // `opponentTime` are its first two members.
+  Clock clock;
   bool forceMode;        // set by "force", cleared by "new" and "go"
   int32_t moveCount;     // engine moves in the current time-control period
   bool pastFirstControl; // the counter has wrapped at MOVES_PER_CONTROL once
@@ -40,17 +46,9 @@ public:
   // The book is asked for the engine's moves until it first has none, and
   // never again in this process.
   bool inBook = true;
+  // What the front end set of the engine's settings; kept across games.
+  Options options;
 
-  // The clock as the front end sets it. "time" lines alone give the design's
-  // control of MOVES_PER_CONTROL moves a period; "level", "st" and "sd" say
-  // more. Set by the protocol, read by the search's budget.
-  bool clockGiven = false;                 // a time, level or st line since the start
-  bool timeLineSeen = false;               // a time line since the start
-  int32_t periodMoves = MOVES_PER_CONTROL; // "level": moves a period, 0 the whole game
-  int64_t incrementMs = 0;                 // "level": added to the clock after each move
-  int64_t fixedMoveMs = 0;                 // "st": the time of every move, 0 none
-  int32_t depthLimit = 0;                  // "sd": the last level searched, 0 none
-  int32_t movesToGoGiven = 0;              // UCI's movestogo for this move, 0 none
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
 
@@ -58,7 +56,6 @@ public:
   virtual ~Game();
 
   void gameReset();
-  void play();
 
   // "new": the start position with white on move, the engine black, no
   // history. The move counter and the phase (book or search) go on: the
@@ -75,6 +72,14 @@ public:
   bool takeBack(size_t plies);
   // "setboard": false, nothing changed, when the FEN cannot be played from.
   bool setPosition(const char* fen);
+  // Whether `colour` has a legal move on the game's board, en passant
+  // included.
+  bool hasAnyMove(uint8_t colour) const;
+  // `colour` has no legal move: the game is over (gameOver), in mate when its
+  // king is attacked, else in stalemate. The one place that ends a game on
+  // the board, for the protocol after the engine's move and for the search
+  // when the engine has none.
+  GameEnd endWithoutMove(uint8_t colour);
   size_t movesPlayed() const { return history.size(); }
   // The position before the last move played, or null when there is none
   // since "new" or "setboard".
@@ -82,6 +87,9 @@ public:
     return history.empty() ? nullptr : &history.back().board;
   }
 
+  // The design's accessors and its empty initialize(), kept with their
+  // names; the engine reads and writes the members themselves
+  // (docs/GLOSSARY.md).
   ChessBoard getCurrentBoard();
   void setCurrentBoard(ChessBoard board);
   void setGameColor(unsigned char colour);

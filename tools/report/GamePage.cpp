@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "report/Html.h"
+#include "report/Rules.h"
 
 namespace report {
 
@@ -179,6 +180,32 @@ std::string resultForWinner(Side winner) { return winner == Side::White ? "1-0" 
 
 Side otherSide(Side side) { return side == Side::White ? Side::Black : Side::White; }
 
+// The engine's last move when nothing follows it in the log (no reply),
+// null otherwise.
+const EngineMove* finalMove(const GameLog& log) {
+  if (log.moves.empty() || log.moves.back().san.empty() || log.moves.back().reply) return nullptr;
+  return &log.moves.back();
+}
+
+// How the engine's last move ended the game, from the position after it;
+// "" when the game goes on there or the log does not show the position.
+std::string boardEnding(const GameLog& log, Side side, std::string& result) {
+  const EngineMove* last = finalMove(log);
+  const BoardEnd end = last != nullptr ? endAfter(*last, side) : BoardEnd::None;
+  if (end == BoardEnd::Checkmate) {
+    result = resultForWinner(side);
+    return "VornkelEngine's move " + bareSan(last->san) + "# mated the opponent";
+  }
+  if (end == BoardEnd::Stalemate) {
+    result = "1/2-1/2";
+    return "VornkelEngine's move " + last->san + " left the opponent no legal move (stalemate)";
+  }
+  if (log.end == LogEnd::OurMoveEnded)
+    return "VornkelEngine's move " + (last != nullptr ? last->san : std::string("?")) +
+           " ended the game, but the log shows no position to tell a mate from a stalemate";
+  return "";
+}
+
 // How the game ends, as the log tells it; the result it implies.
 std::string logEnding(const GameLog& log, Side side, std::string& result) {
   result = "*";
@@ -186,11 +213,6 @@ std::string logEnding(const GameLog& log, Side side, std::string& result) {
   for (auto it = log.moves.rbegin(); it != log.moves.rend() && reply.empty(); ++it)
     if (it->reply) reply = it->reply->san;
   const std::string afterReply = reply.empty() ? "" : " after the opponent's " + reply;
-  const std::string lastMove = [&] {
-    for (auto it = log.moves.rbegin(); it != log.moves.rend(); ++it)
-      if (!it->san.empty()) return it->san;
-    return std::string();
-  }();
   switch (log.end) {
   case LogEnd::EngineMated:
     result = resultForWinner(otherSide(side));
@@ -200,20 +222,40 @@ std::string logEnding(const GameLog& log, Side side, std::string& result) {
     return "VornkelEngine had no legal move and was not in check" + afterReply +
            ": it claimed the draw (stalemate)";
   case LogEnd::OurMoveEnded:
-    if (!lastMove.empty() && lastMove.back() == '#') {
-      result = resultForWinner(side);
-      return "VornkelEngine's move " + lastMove + " mated the opponent";
-    }
-    result = "1/2-1/2";
-    return "VornkelEngine's move " + lastMove + " left the opponent no legal move (stalemate)";
   case LogEnd::Open:
     break;
   }
+  const std::string onTheBoard = boardEnding(log, side, result);
+  if (!onTheBoard.empty()) return onTheBoard;
   if (log.missingKeyFiles) return "the engine stopped: its key files are missing";
   if (log.cut) return "the log stops " + log.cutWhere;
   if (log.moves.empty()) return "the log holds no move of the engine";
   return "the log ends while the engine waits for the opponent's move: the game ended in the "
          "front end (on time, by adjudication, a resignation or an agreement), or was stopped";
+}
+
+// Each engine move's SAN as the page shows it: a move that mates ends in
+// '#' (the engine's own SAN gives it '+').
+std::vector<std::string> shownSans(const GameLog& log, Side side) {
+  std::vector<std::string> sans;
+  for (const EngineMove& move : log.moves)
+    sans.push_back(endAfter(move, side) == BoardEnd::Checkmate ? bareSan(move.san) + "#"
+                                                               : move.san);
+  return sans;
+}
+
+// The PGN's result against the log's: what the page says when they differ,
+// and the log's result when the PGN gives none (a PGN cut short).
+void weighPgnResult(GameFacts& facts, const std::string& logResult) {
+  if (logResult == "*" || facts.result == logResult) return;
+  if (facts.result == "*") {
+    facts.result = logResult;
+    facts.ending = facts.logEnding + " (the PGN gives no result, as when it is cut short: the "
+                                     "result is the log's)";
+    return;
+  }
+  facts.disagreement = "The PGN's result " + facts.result + " differs from the log's " + logResult +
+                       " (" + facts.logEnding + ").";
 }
 
 } // namespace
@@ -245,7 +287,9 @@ GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> 
     facts.result = pgn->result;
     const std::string told = pgn->termination();
     facts.ending = told.empty() ? "the PGN does not say how" : told;
+    weighPgnResult(facts, logResult);
   }
+  facts.sans = shownSans(log, facts.engineSide);
   facts.plies = enginePlies(log, pgn, facts.engineSide);
   if (pgn != nullptr) {
     const int shift = numberingShift(log, *pgn, facts.numbering);
@@ -388,11 +432,12 @@ std::string eventsHtml(const std::vector<std::string>& events) {
   return out + "</ul>";
 }
 
-void writeMove(std::ostream& out, const EngineMove& move, int ply, Side side) {
-  const std::string label = moveNumberOf(ply) + (move.san.empty() ? noMoveShort(move) : move.san);
+void writeMove(std::ostream& out, const EngineMove& move, const std::string& san, int ply,
+               Side side) {
+  const std::string label = moveNumberOf(ply) + (san.empty() ? noMoveShort(move) : san);
   const LevelResult* deepest = move.deepestCompleted();
   out << "<article class=\"engine-move\" id=\"move-" << move.number << "\""
-      << attribute("data-ply", text(ply)) << attribute("data-san", move.san)
+      << attribute("data-ply", text(ply)) << attribute("data-san", san)
       << attribute("data-kind", kindName(move.kind))
       << attribute("data-level", text(deepest != nullptr ? deepest->level : 0))
       << attribute("data-share", move.shareMs ? text(*move.shareMs) : "")
@@ -406,7 +451,7 @@ void writeMove(std::ostream& out, const EngineMove& move, int ply, Side side) {
   const std::string caption = "the position before " + label;
   out << boardSvg(move.before ? &*move.before : nullptr, side, move.from, move.to, caption);
   MoveFacts facts;
-  facts.add("Move", move.san.empty() ? "none" : "<b>" + escapeHtml(move.san) + "</b>");
+  facts.add("Move", san.empty() ? "none" : "<b>" + escapeHtml(san) + "</b>");
   facts.add("How chosen", howChosen(move));
   if (move.setUpFrom)
     facts.add("Set up", "the position was set up (setboard) before this move: <span "
@@ -437,6 +482,8 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
   out << "<p>VornkelEngine played <b>" << sideName(facts.engineSide) << "</b>"
       << (facts.sideGuessed ? " (the log does not say; taken as White)" : "") << ". Result: <b>"
       << escapeHtml(facts.result) << "</b>, " << escapeHtml(facts.ending) << ".</p>\n";
+  if (!facts.disagreement.empty())
+    out << "<p class=\"log-cut\">" << escapeHtml(facts.disagreement) << "</p>\n";
   if (!facts.logEnding.empty())
     out << "<p>The log's own end: " << escapeHtml(facts.logEnding) << ".</p>\n";
   if (!facts.numbering.empty()) out << "<p>" << escapeHtml(facts.numbering) << "</p>\n";
@@ -478,7 +525,7 @@ void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts
     const EngineMove& move = log.moves[k];
     out << " <a class=\"kind-" << kindName(move.kind) << "\" href=\"#move-" << move.number << "\">"
         << escapeHtml(moveNumberOf(facts.plies[k]) +
-                      (move.san.empty() ? noMoveShort(move) : move.san))
+                      (move.san.empty() ? noMoveShort(move) : facts.sans[k]))
         << "</a>";
   }
   out << "</nav>\n";
@@ -489,7 +536,7 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) 
   std::vector<TimePoint> times;
   for (std::size_t k = 0; k < log.moves.size(); ++k) {
     const EngineMove& move = log.moves[k];
-    const std::string label = moveNumberOf(facts.plies[k]) + move.san;
+    const std::string label = moveNumberOf(facts.plies[k]) + facts.sans[k];
     if (move.kind == MoveKind::Searched && move.score) {
       const ChosenValue value = chosenValue(move);
       scores.push_back({facts.plies[k], value.score.value_or(0), !value.score, label});
@@ -561,7 +608,7 @@ void writeGamePage(std::ostream& out, const GamePage& page) {
   out << "<section id=\"moves\"><h2>The engine's moves</h2>\n";
   if (log.moves.empty()) out << "<p>The log holds no move of the engine.</p>\n";
   for (std::size_t k = 0; k < log.moves.size(); ++k)
-    writeMove(out, log.moves[k], facts.plies[k], facts.engineSide);
+    writeMove(out, log.moves[k], facts.sans[k], facts.plies[k], facts.engineSide);
   out << "</section>\n";
   writeUnreadable(out, log);
   out << "</body></html>\n";

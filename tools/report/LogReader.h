@@ -128,6 +128,10 @@ struct GameLog {
   bool cutInLine = false; // it stops in the middle of its last line
   bool missingKeyFiles = false;
   int lineCount = 0;
+  // Lines in a form only the engine writes (its turns, book, search, clock
+  // and game lines; not blank lines, boards or short words that any text
+  // may hold): none, and the file is no debug log.
+  long long engineLineCount = 0;
   long long byteCount = 0;
   long long unreadableCount = 0;
   std::vector<UnreadableLine> unreadable; // the first MAX_QUOTED_LINES of them

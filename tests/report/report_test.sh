@@ -76,7 +76,9 @@ report_of() {
   xmllint --noout "$work/page.html" 2>"$work/xmllint.err" ||
     fail "$log: the page is not well-formed: $(head -n 3 "$work/xmllint.err")"
   local outside
-  outside=$(grep -oiE '<script|<link|<img|<iframe|src=|url\(|@import|https?:' "$work/page.html" | head -n 3)
+  # in the markup, not in the log's quoted text (escaped, it holds no '<')
+  outside=$(grep -oiE '<script|<link|<img|<iframe|<[^>]* src=|url\(|@import|<[^>]*https?:' "$work/page.html" |
+    head -n 3)
   check "$log: nothing from elsewhere" "" "$outside"
 }
 
@@ -112,7 +114,7 @@ check_facts() {
     "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-used)"
 }
 
-logs=("$engine_logs"/*.txt "$fixtures"/*.txt "$fixtures"/match/logs/*/*.txt)
+logs=("$engine_logs"/*.txt "$fixtures"/*.txt "$fixtures"/match-move-limit/logs/*/*.txt)
 for log in "${logs[@]}"; do
   report_of "$log"
   check_facts "$log"
@@ -123,7 +125,29 @@ report_of "$engine_logs/game-white.txt"
 contains "mated" "$work/page.html" 'data-result="0-1"'
 contains "mated" "$work/page.html" "found itself checkmated after the opponent&#39;s Nf3# and resigned"
 
-report_of "$fixtures/stalemate-claim.txt"
+# The engine mates: its SAN writes Ra8+, the board after it says mate.
+mates=$fixtures/engine-mates-xboard.txt
+report_of "$mates"
+contains "the engine mates" "$work/page.html" 'data-engine-colour="white" data-result="1-0"'
+contains "the engine mates" "$work/page.html" "VornkelEngine&#39;s move Ra8# mated the opponent"
+check "the engine mates: the move's SAN" "Ra8#" "$(values "$work/page.html" '<article class="engine-move"' data-san)"
+pgn_of_mate() { # result
+  printf '[White "VornkelEngine"]\n[Black "Opponent"]\n[Result "%s"]\n[SetUp "1"]\n' "$1"
+  printf '[FEN "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"]\n\n1. Ra8# %s\n' "$1"
+}
+pgn_of_mate 1-0 >"$work/mate.pgn"
+report_of "$mates" --pgn "$work/mate.pgn"
+contains "the engine mates, with its PGN" "$work/page.html" 'data-result="1-0"'
+check "the engine mates, with its PGN: nothing differs" 0 "$(grep -c 'differs from the log' "$work/page.html")"
+pgn_of_mate 0-1 >"$work/wrong.pgn"
+report_of "$mates" --pgn "$work/wrong.pgn"
+contains "a PGN with another result" "$work/page.html" "The PGN&#39;s result 0-1 differs from the log&#39;s 1-0"
+pgn_of_mate '*' >"$work/cut.pgn"
+report_of "$mates" --pgn "$work/cut.pgn"
+contains "a PGN without a result" "$work/page.html" 'data-result="1-0"'
+contains "a PGN without a result" "$work/page.html" "the result is the log&#39;s"
+
+report_of "$fixtures/stalemate-by-hand.txt"
 contains "stalemate" "$work/page.html" 'data-engine-colour="black" data-result="1/2-1/2"'
 contains "stalemate" "$work/page.html" "it claimed the draw (stalemate)"
 check "stalemate: the search without a move" "nomove" \
@@ -139,7 +163,7 @@ contains "set up again" "$work/page.html" "the position was set up (setboard) be
 
 report_of "$fixtures/from-fen-black.txt"
 contains "set up before the log: said without a PGN" "$work/page.html" "first position is not the game"
-report_of "$fixtures/match/logs/game-002/VornkelDebugFile_BLACK.txt"
+report_of "$fixtures/match-move-limit/logs/game-002/VornkelDebugFile_BLACK.txt"
 check "from the start: nothing said" 0 "$(grep -c "first position is not the game" "$work/page.html")"
 
 report_of "$fixtures/from-fen-black.txt" --pgn "$fixtures/from-fen-black.pgn"
@@ -176,9 +200,6 @@ bytes=$(($(head -n 100 "$game" | wc -c) + 7))
 head -c "$bytes" "$game" >"$work/cut-line.txt"
 report_of "$work/cut-line.txt"
 contains "cut in a line" "$work/page.html" "The log stops in the middle of its last line (line 101): the engine"
-: >"$work/empty.txt"
-report_of "$work/empty.txt"
-contains "empty log" "$work/page.html" "The log holds no move of the engine."
 
 # --- garbage lines: shown escaped and counted, the moves as before ----------
 awk 'NR == 3 { print "<script>alert(\"x\")</script> & more" }
@@ -208,6 +229,15 @@ expect_status 2 "two logs" "$tool" report "$game" "$game"
 expect_status 2 "a match and a log" "$tool" report --match "$work" "$game"
 expect_status 2 "-o without a file" "$tool" report "$game" -o
 expect_status 1 "a log that is not there" "$tool" report "$work/none.txt"
+# Files that hold no line the engine writes: refused, no page.
+: >"$work/empty.txt"
+head -c 1048576 /dev/urandom >"$work/random.bin"
+for refused in "$work/empty.txt" "$work/random.bin" "$tool" "$fixtures/README.md"; do
+  rm -f "$work/refused.html"
+  expect_status 1 "not a debug log: $(basename "$refused")" "$tool" report "$refused" -o "$work/refused.html"
+  contains "not a debug log: $(basename "$refused")" "$work/err" "it is not a debug log"
+  [ ! -e "$work/refused.html" ] || fail "not a debug log: $(basename "$refused"): a page was written"
+done
 expect_status 1 "a folder for a log" "$tool" report "$work"
 expect_status 1 "a PGN that is not there" "$tool" report "$game" --pgn "$work/none.pgn" -o "$work/x.html"
 expect_status 1 "a page that cannot be written" "$tool" report "$game" -o "$work/no/such/x.html"
@@ -219,7 +249,7 @@ check "the page beside the log: the path printed" "$work/beside/VornkelDebugFile
 [ -s "$work/beside/VornkelDebugFile_BLACK.html" ] || fail "no page beside the log"
 
 # --- a match of scripts/match -----------------------------------------------
-cp -r "$fixtures/match" "$work/match"
+cp -r "$fixtures/match-move-limit" "$work/match"
 index=$work/match/report/index.html
 check "match: the index's path" "$index" "$("$tool" report --match "$work/match")"
 xmllint --noout "$index" || fail "match: the index is not well-formed"
