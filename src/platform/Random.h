@@ -1,25 +1,25 @@
-// The engine's pseudo-random numbers: the runtime's srand and rand, drawn
-// in the same order with the same values.
+// The engine's pseudo-random numbers: the numbers that the GNU C library's
+// srand and rand give, drawn in the same order with the same values, on
+// every platform.
 //
-// With the GNU C library the engine carries its own copy of that library's
-// generator (the additive feedback generator behind rand, state of 31 words,
-// seeded as srand seeds it): the same numbers without the lock that rand
-// takes on every draw, which costs the move tree a few per cent. A unit test
-// holds the copy to the library's own rand over millions of draws, in the
-// 64-bit and the 32-bit build. Elsewhere (the Windows programs) the
-// runtime's rand itself is used.
+// The engine carries its own copy of that library's generator (the additive
+// feedback generator behind rand, state of 31 words, seeded as srand seeds
+// it) rather than calling the runtime's rand: another C library's rand
+// (Windows', musl's) gives other numbers, and the search would choose other
+// moves there for the same seed. The copy also draws without the lock that
+// glibc's rand takes on every draw, which costs the move tree a few per cent.
+// A unit test holds it to glibc's first values for a table of seeds, and to
+// the library's own rand over millions of draws where the library is glibc
+// (the 64-bit and the 32-bit build); the bench's signature under Wine shows
+// the Windows programs drawing the same.
 //
 // Every seed and every draw of the engine goes through here, never through
 // std::srand or std::rand, so that the two never mix.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 
 namespace platform {
-
-#if defined(__GLIBC__)
-#define VORNKEL_OWN_RAND 1
 
 namespace random_detail {
 constexpr int DEGREE = 31;    // words of state
@@ -66,12 +66,5 @@ inline State state = seeded(1);
 
 inline void seedRandom(unsigned seed) { random_detail::state = random_detail::seeded(seed); }
 inline int drawRandom() { return random_detail::next(random_detail::state); }
-
-#else
-
-inline void seedRandom(unsigned seed) { std::srand(seed); }
-inline int drawRandom() { return std::rand(); }
-
-#endif
 
 } // namespace platform

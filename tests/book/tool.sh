@@ -114,9 +114,11 @@ expect 0 "probe a position out of the book" -- "$tool" book probe "8/8/8/8/8/8/8
 expect 2 "probe a bad FEN" -- "$tool" book probe "not a position"
 expect 2 "probe with an unknown option" -- "$tool" book probe --fast "$start"
 cd "$work/b" && rm -f random1.bin
+# Without key files the tool says so in its own words, on stderr alone: not
+# the engine's line for its front end.
 expect 1 "probe without key files" -- "$tool" book probe "$start"
-contains "$work/out" "tellusererror Missing obliged file(s) RANDOM1.BIN and/or RANDOM2.BIN" "stdout"
-contains "$work/err" "Missing obliged file(s) RANDOM1.BIN and/or RANDOM2.BIN" "stderr"
+[ ! -s "$work/out" ] && pass || fail "probe without key files wrote to stdout: $(head -c 300 "$work/out")"
+contains "$work/err" "vornkel-dev: book probe needs the key files random1.bin and random2.bin" "stderr"
 cd "$work"
 
 expect 2 "book alone" -- "$tool" book

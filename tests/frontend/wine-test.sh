@@ -6,7 +6,10 @@
 # and end with status 0 after "quit" (engine-session.mjs); then the same
 # program as a UCI engine, driven by node-uci: the handshake, the cases and
 # a game against random moves (tests/uci/uci-games.mjs; skipped, not failed,
-# when node-uci is not installed).
+# when node-uci is not installed). The developer tool of the same Windows
+# build (build-win32/ or build-win64/, made by scripts/build-windows) must
+# print the quick bench's signature of tests/tools/tests.cmake: the search
+# draws the same numbers and visits the same nodes as on Linux.
 #
 #   tests/frontend/wine-test.sh ZIP...     (dist/VornkelEngine-windows-*.zip)
 #
@@ -58,12 +61,46 @@ pe_machine() {
   od -An -tx2 -j$((offset + 4)) -N2 "$1" | tr -d ' '
 }
 
+# The figure that the bench_signature test of the native build expects.
+signature=$(sed -n 's/^set(QUICK_BENCH_SIGNATURE \([0-9]*\))$/\1/p' "$repo/tests/tools/tests.cmake")
+if [ -z "$signature" ]; then
+  echo "no QUICK_BENCH_SIGNATURE in tests/tools/tests.cmake" >&2
+  exit 1
+fi
+
+# The quick bench of a Windows developer tool under Wine. A run that ends
+# without its signature line is tried again; if Wine then cannot run even
+# its own cmd.exe, the fault is Wine's and the check is skipped, not failed.
+bench_signature() {
+  local tool=$1 attempt output figure=""
+  for attempt in 1 2; do
+    output=$(timeout 300 wine "$tool" bench --quick 2>&1 | tr -d '\r' || true)
+    figure=$(echo "$output" | sed -n 's/^bench signature: \([0-9]*\) nodes$/\1/p')
+    [ -n "$figure" ] && break
+  done
+  if [ -z "$figure" ]; then
+    if ! timeout 60 wine cmd.exe /c exit 0 >/dev/null 2>&1; then
+      echo "SKIP: Wine no longer starts a program (its fault, not the bench's)"
+      return 0
+    fi
+    echo "FAIL: $tool bench --quick printed no signature line, twice; the last run said:" >&2
+    echo "$output" | tail -n 5 >&2
+    return 1
+  fi
+  if [ "$figure" != "$signature" ]; then
+    echo "FAIL: $tool bench --quick: signature $figure, expected $signature" \
+      "(the Windows search behaves unlike the Linux one)" >&2
+    return 1
+  fi
+  echo "bench signature: $figure nodes, as on Linux"
+}
+
 failures=0
 for zip in "$@"; do
   name=$(basename "$zip" .zip)
   case "$name" in
-  *-x86) machine=014c objdump=i686-w64-mingw32-objdump ;;
-  *-x64) machine=8664 objdump=x86_64-w64-mingw32-objdump ;;
+  *-x86) machine=014c objdump=i686-w64-mingw32-objdump build=build-win32 ;;
+  *-x64) machine=8664 objdump=x86_64-w64-mingw32-objdump build=build-win64 ;;
   *)
     echo "$zip: no -x86 or -x64 in its name" >&2
     exit 2
@@ -95,6 +132,12 @@ for zip in "$@"; do
       continue
     fi
     echo "imports: $dlls"
+  fi
+
+  if [ -f "$repo/$build/vornkel-dev.exe" ]; then
+    bench_signature "$repo/$build/vornkel-dev.exe" || failures=$((failures + 1))
+  else
+    echo "no $build/vornkel-dev.exe (scripts/build-windows makes it): the bench signature is not checked"
   fi
 
   if ! timeout 600 node "$here/engine-session.mjs" --dir "$folder" --searched 2 -- wine "$exe"; then

@@ -4,7 +4,8 @@
 # prefix /usr/local) at start-up and registers every engine whose .eng file
 # it finds there. The test
 #   1. shows xboard the installed share folder as /usr/local/share, in a
-#      mount namespace of its own (nothing changes outside it), and starts
+#      mount namespace of its own (nothing changes outside it), hides any
+#      entry of this engine that the machine itself has installed, and starts
 #      xboard with settings of its own: the new engine list it saves must
 #      hold the installed program and its data folder (-fd);
 #   2. starts xboard again with the engine chosen by its name in that list
@@ -45,6 +46,24 @@ work=$(mktemp -d)
 . "$here/xboard-lib.sh"
 trap 'frontend_cleanup; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 for program in xboard Xvfb fairymax node setsid; do need_program "$program"; done
+
+# xboard registers the engines of /usr/share/games/plugins/xboard too. The
+# machine may hold an entry of this engine there (a package's, an install to
+# /usr), which would stand beside the one under test: xboard is shown a copy
+# of that folder without any .eng file that names VornkelEngine, so that the
+# test depends on nothing the machine has installed of the engine. (An
+# install to /usr/local is hidden by the mount above.)
+system_plugins=/usr/share/games/plugins/xboard
+if [ -d "$system_plugins" ]; then
+  mkdir "$work/system-plugins"
+  for eng in "$system_plugins"/*.eng; do
+    if [ -f "$eng" ] && ! grep -q VornkelEngine "$eng"; then cp "$eng" "$work/system-plugins/"; fi
+  done
+  if ! mount --bind "$work/system-plugins" "$system_plugins" 2>/dev/null; then
+    echo "SKIPPED: cannot hide the machine's own engine list entries (no mount namespace here)"
+    exit "$SKIP"
+  fi
+fi
 start_test_xvfb
 
 program="$prefix/games/VornkelEngine"

@@ -9,6 +9,7 @@
 // wants it and nothing else said.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,6 +53,12 @@ struct FrontEndCase {
   // When not 0: the first level's logged duration, the budget less what the
   // clock ticked before the line, lies in 1..firstBudgetMs.
   int64_t firstBudgetMs = 0;
+  // When true: the first level's logged duration lies above the logged share
+  // less the second kept back from shares of two seconds and more, so the
+  // budget is half the share. Only a stall of the clock of nearly a second
+  // between the search's start and its first line could put a right budget
+  // there: the check holds on a loaded machine.
+  bool budgetIsHalfTheShare = false;
 };
 
 const std::vector<std::string> V2 = {"xboard", "protover 2"};
@@ -240,16 +247,20 @@ const FrontEndCase FRONT_END_CASES[] = {
      Notation::San,
      {},
      {"Time left 30000. Time per move 10000.\n", "-->S-a generat complet nivelul 4"}},
-    // 40 moves in 5 s: a share of 125 ms, of which half is searched.
+    // 40 moves in 5 s: a share of 120 ms (the clock's 500 centiseconds over
+    // 40), of which half is searched, not the share less a second.
     {"ShareUnderOneSecondStillSearches",
      V2_ACCEPTED + std::vector<std::string>{"new", "level 40 0:05 0", "time 500", "go"} + QUIT,
      DataFiles::KeysOnly,
      1,
      Notation::San,
      {},
-     // The first level may spend up to a quarter of the clock: searched.
+     // The first level may spend up to a quarter of the clock (a second):
+     // searched.
      {"Time left 500. Time per move 120.\n", "-->S-a generat complet nivelul 4"},
-     {"duration -"}},
+     {},
+     0,
+     true},
 };
 
 // The search's figures are in the log; "duration 6" stands for the 6500 ms
@@ -258,12 +269,31 @@ void expectLogHas(const std::string& log, const std::string& text) {
   EXPECT_NE(log.find(text), std::string::npos) << "no \"" << text << "\" in the log:\n" << log;
 }
 
-// The duration of the first "Starting Iterative deepening" line, or -1.
+constexpr int64_t NOT_LOGGED = INT64_MIN;
+constexpr int64_t RESERVE_MS = 1000; // kept back from a share of two seconds and more
+
+// The figure after the first `label` in the log, or NOT_LOGGED.
+int64_t loggedFigure(const std::string& log, const std::string& label) {
+  const size_t at = log.find(label);
+  if (at == std::string::npos) return NOT_LOGGED;
+  return std::strtoll(log.c_str() + at + label.size(), nullptr, 10);
+}
+
+// The duration of the first "Starting Iterative deepening" line.
 int64_t firstLoggedDuration(const std::string& log) {
-  const std::string start = "Starting Iterative deepening with duration ";
-  const size_t at = log.find(start);
-  if (at == std::string::npos) return -1;
-  return std::strtoll(log.c_str() + at + start.size(), nullptr, 10);
+  return loggedFigure(log, "Starting Iterative deepening with duration ");
+}
+
+// The first level's duration against the share the log gives: above the
+// share less the second kept back (see budgetIsHalfTheShare).
+void expectBudgetIsHalfTheShare(const std::string& log) {
+  const int64_t share = loggedFigure(log, "Time per move ");
+  const int64_t duration = firstLoggedDuration(log);
+  EXPECT_NE(share, NOT_LOGGED) << "no share in the log:\n" << log;
+  EXPECT_NE(duration, NOT_LOGGED) << "no search in the log:\n" << log;
+  if (share != NOT_LOGGED && duration != NOT_LOGGED) {
+    EXPECT_GT(duration, share - RESERVE_MS) << log;
+  }
 }
 
 // Two squares and perhaps a promotion letter: e2e4, e7e8q.
@@ -307,6 +337,7 @@ TEST_P(FrontEnd, PlaysAsTheFrontEndReads) {
     EXPECT_GE(duration, 1) << log;
     EXPECT_LE(duration, c.firstBudgetMs) << log;
   }
+  if (c.budgetIsHalfTheShare) expectBudgetIsHalfTheShare(log);
   EXPECT_EQ(refereeFault(input, run.output), "") << run.ending();
 }
 

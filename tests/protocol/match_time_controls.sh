@@ -4,7 +4,8 @@
 # engine's place, and xboard's debug file (kept in logs/ for every game)
 # must show the "level" or "st" line and the first "time" line the engine
 # got; the match's first line names the stall guard that follows from the
-# control. Malformed controls end the match with status 2 before it starts.
+# control. Malformed controls and unknown arguments end the match with
+# status 2 before it starts; --help prints the usage with status 0.
 #
 #   match_time_controls.sh MATCH_SCRIPT WORK_FOLDER
 set -euo pipefail
@@ -68,7 +69,7 @@ for entry in "${CASES[@]}"; do
 done
 
 BAD=("--st 1.5" "--st 0" "--st 1 --tc 1" "--tc 40/0" "--tc 0/0" "--tc 1+x" "--tc 40/20x" "--tc 1+1+1"
-  "--tc 40/2+1")
+  "--tc 40/2+1" "--no-such-option")
 for options in "${BAD[@]}"; do
   code=0
   # shellcheck disable=SC2086 # the words are the options
@@ -76,4 +77,12 @@ for options in "${BAD[@]}"; do
     >"$work/bad.log" 2>&1 || code=$?
   [ "$code" = 2 ] || fail "$options: status $code, 2 expected (see $work/bad.log)"
 done
+
+# Asked for, the usage goes to standard output and the status is 0.
+code=0
+"$match" --help >"$work/help.out" 2>"$work/help.err" || code=$?
+[ "$code" = 0 ] || fail "--help: status $code, 0 expected"
+grep -q '^  scripts/match --opponent COMMAND' "$work/help.out" ||
+  fail "--help printed no usage on standard output (see $work/help.out)"
+[ ! -s "$work/help.err" ] || fail "--help wrote to standard error: $(head -n 1 "$work/help.err")"
 exit "$status"

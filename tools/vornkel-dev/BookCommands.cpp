@@ -152,12 +152,23 @@ std::string candidateSan(const Book& book, int i, const FenPosition& position) {
   return san;
 }
 
+// The engine, without its key files, tells its front end and stops; the tool
+// says which files it missed in its own words first, and where it looked.
+bool keyFilesFound(Book& book, std::ostream& err) {
+  book.INITIALIZE();
+  if (book.status == 0) return true;
+  err << "vornkel-dev: book probe needs the key files random1.bin and random2.bin (and the book "
+         "mainbook.bin) in the working folder or beside the tool; build/engine/ holds them\n";
+  return false;
+}
+
 int probeBook(const Args& args, const Options& options, std::ostream& out, std::ostream& err) {
   if (args.size() != 1)
     return err << "usage: vornkel-dev book probe [--repeat N] [--trace] FEN\n", 2;
   FenPosition position;
   if (!readFen(args[0], position, err)) return 2;
   auto book = std::make_unique<Book>();
+  if (!keyFilesFound(*book, err)) return 1;
   if (options.repeat > 0) timeLookups(*book, position, options.repeat, err);
   FILE* const savedLog = debug_file;
   if (options.trace) debug_file = stderr;
