@@ -63,7 +63,8 @@ public:
 namespace book {
 
 // The random value of a lookup. By default the monotonic millisecond clock
-// plus rand() % 9999; tests put a fixed source in its place.
+// plus a draw of the engine's generator (platform/Random.h) % 9999; tests
+// put a fixed source in its place.
 using RandomSource = int (*)();
 int clockAndRand();
 extern RandomSource randomSource;
