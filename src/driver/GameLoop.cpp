@@ -34,9 +34,12 @@ void openDebugLog() {
 
 namespace {
 
+// Once the move is out, the search's memory past what an idle engine keeps
+// goes back to the system: the answer does not wait for it.
 void sendEngineMove(char* san) {
   frontend->sendMove(san);
   std::free(san);
+  mind.releaseIdleMemory();
 }
 
 // Waits until the engine is to move again. A reply that ended the wait is

@@ -36,6 +36,10 @@ struct mnod {
 // Most tree memory the pool hands out: well inside a 32-bit address space,
 // and a few GiB at most where pointers are 64 bits wide.
 constexpr size_t TREE_MEMORY_CAP = sizeof(void*) == 4 ? size_t(1) << 30 : size_t(3) << 30;
+// What the pool keeps of a freed tree's memory for the next search, at most:
+// a level-5 search of most positions fits it, and an idle engine holds no
+// more than this of its largest search's peak.
+constexpr size_t TREE_IDLE_KEEP = size_t(64) << 20;
 
 // Told of each level that a search completes: the root's position and the
 // colour searched, the child chosen at that level, the root's score (for
