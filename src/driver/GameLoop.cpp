@@ -10,6 +10,7 @@
 #include "book/Book.h"
 #include "driver/game/Game.h"
 #include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Frontend.h"
 #include "search/Mind.h"
 
@@ -21,15 +22,39 @@ void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
 
 } // namespace
 
-// Named after the engine's colour. Without a log (a read-only folder) the
-// engine plays on and every log line is dropped. An analysis in the first
-// wait may have opened it already: it stays open then.
+namespace {
+
+// The game the open log was opened for (joc.gamesBegun then).
+int32_t loggedGame = 0;
+
+const char* engineColourName() { return joc.gameColor != 0 ? "WHITE" : "BLACK"; }
+
+// Opens the log in the folder the front end set, else in the working folder;
+// when that takes no file, in the user's state folder, and the front end is
+// told where it is.
+void openLogFile() {
+  const std::string stem = std::string("VornkelDebugFile_") + engineColourName();
+  loggedGame = joc.gamesBegun;
+  if (!openDebugLogFile(joc.options.debugLogFolder, stem).empty()) return;
+  const std::string state = platform::userStateFolder();
+  if (state.empty()) return;
+  const std::string path = openDebugLogFile(state, stem);
+  if (!path.empty()) frontend->tellLogPlace(path.c_str());
+}
+
+} // namespace
+
+// Named after the engine's colour. Without a log (the option off, no folder
+// that takes a file) the engine plays on and every log line is dropped. An
+// analysis in the first wait may have opened it already: it stays open then.
 void openDebugLog() {
-  const char* colour = joc.gameColor != 0 ? "WHITE" : "BLACK";
-  const std::string name = std::string("VornkelDebugFile_") + colour + ".txt";
-  if (debug_file == nullptr) debug_file = std::fopen(name.c_str(), "w");
-  if (debug_file != nullptr) std::setvbuf(debug_file, nullptr, _IONBF, 0);
-  debugLog("VornkelEngine is playing %s\n", colour);
+  if (debug_file == nullptr && joc.options.debugLog) openLogFile();
+  debugLog("VornkelEngine is playing %s\n", engineColourName());
+}
+
+void startNewGameLog() {
+  closeDebugLogFile();
+  openDebugLog();
 }
 
 namespace {
@@ -47,6 +72,7 @@ void sendEngineMove(char* san) {
 void takeOpponentReply(const char* heading) {
   debugLog("Obtinem mutarea adversarului...\n");
   char* san = frontend->waitForNextTurn();
+  if (joc.gamesBegun != loggedGame) startNewGameLog(); // the reply is the new game's
   if (san == nullptr) return;
   debugLog("%s%s\n", heading, san);
   joc.currentBoard.printBoard();

@@ -11,3 +11,8 @@ void playGame();
 // Opens the debug log, named after the engine's colour, and writes the
 // start line; a log already open stays open.
 void openDebugLog();
+
+// Closes the log of the game before and opens the new game's, named after
+// the engine's colour in it. The game loop calls it before the engine's
+// first move of each game the UCI adapter counts (joc.gamesBegun).
+void startNewGameLog();

@@ -41,6 +41,9 @@ public:
   virtual void reportLevel(const LevelReport& report) = 0;
   // A message the user must see: the engine cannot play on.
   virtual void tellUserError(const char* text) = 0;
+  // Where the debug log went when the working folder took no file: said in
+  // the protocol's own way for a remark, once for each such log.
+  virtual void tellLogPlace(const char* path) = 0;
 };
 
 // What an analysis found, for the front end's progress line.

@@ -91,6 +91,7 @@ void answerUci() {
 // cannot be played from (the game is then the start position).
 bool startAnew(const std::string& base) {
   joc.newGame();
+  joc.gamesBegun += 1; // a log of its own (driver/GameLoop.h)
   joc.inBook = true;
   joc.moveCount = 0;
   joc.pastFirstControl = false;
@@ -237,3 +238,5 @@ void Uci::reportLevel(const LevelReport& report) {
 }
 
 void Uci::tellUserError(const char* text) { write(std::string("info string ") + text); }
+
+void Uci::tellLogPlace(const char* path) { write(std::string("info string debug log: ") + path); }

@@ -51,6 +51,11 @@ public:
 
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
+  // Games begun in this process, as the UCI adapter counts them (each
+  // "ucinewgame" or position that starts the game anew); the game loop
+  // gives each its own debug log. XBoard's "new" does not count: its log is
+  // the process's.
+  int32_t gamesBegun = 0;
 
   Game();
   virtual ~Game();
