@@ -80,8 +80,10 @@ void freeTree(MoveTree& tree) {
 
 char* Mind::getSanNegaMax() {
   using namespace time_budget;
-  // 1. One tree for this move, within the memory the front end allows.
-  MoveTree tree(treeMemoryCap());
+  // 1. One tree for this move: level 4 within the tree's own cap, level 5
+  // within the memory the front end allows.
+  MoveTree tree;
+  tree.laterLevelsCap = treeMemoryCap();
   // 2. This move's share of the clock (or the front end's fixed time), logged.
   const MovesMade made{joc.moveCount, joc.pastFirstControl, joc.engineMoves};
   const MovePlan plan = planMove(joc.clock, made, MoveTree::FIRST_LEVEL, tree.finalLevel);
@@ -105,7 +107,8 @@ char* Mind::getSanNegaMax() {
 
 AnalysisSummary Mind::analyse(const ChessBoard& board, uint8_t colour) {
   debugLog("Analiza pozitiei %s\n", toFen(board, colour).c_str());
-  MoveTree tree(treeMemoryCap());
+  MoveTree tree;
+  tree.laterLevelsCap = treeMemoryCap();
   FrontendListener listener;
   char* san = tree.IterativeDeepening(board, colour, time_budget::NO_LIMIT_MS, &listener);
   listener.summary.rootMoves = tree.getTree() != nullptr ? tree.getTree()->childCount : 0;
@@ -117,7 +120,8 @@ AnalysisSummary Mind::analyse(const ChessBoard& board, uint8_t colour) {
 }
 
 char* Mind::searchQuietly(const ChessBoard& board, uint8_t colour) {
-  MoveTree tree(treeMemoryCap());
+  MoveTree tree;
+  tree.laterLevelsCap = treeMemoryCap();
   char* san = tree.IterativeDeepening(board, colour, time_budget::NO_LIMIT_MS);
   freeTree(tree);
   releaseIdleMemory();

@@ -113,6 +113,10 @@ public:
   // The first level's own budget, when it may spend more than the budget
   // (set before the search; never below the budget).
   int64_t firstLevelBudget = 0;
+  // The memory cap of the levels after the first, when it is lower than the
+  // tree's (the front end's setting): the first level may use the tree's
+  // whole cap, so that a move is searched whatever the setting; 0 for none.
+  size_t laterLevelsCap = 0;
   int32_t noMove = 0;
   int32_t chosenFrom = 0, chosenTo = 0;
   uint8_t chosenPiece = NO_PIECE;

@@ -99,6 +99,9 @@ public:
   size_t bytesInUse() const { return inUse; }
   size_t peakBytes() const { return peak; }
   size_t capBytes() const { return cap; }
+  // A new cap from now on; memory already taken past it stays, and the pool
+  // grows no further until it is under the cap again.
+  void setCap(size_t capBytes) { cap = capBytes; }
 
 private:
   static constexpr size_t GRAIN = 8;

@@ -196,3 +196,20 @@ TEST(NodePoolIdle, KeepsNoMoreThanItIsTold) {
   NodePool pool(64 * MIB);
   EXPECT_NE(pool.allocate(512), nullptr) << "a pool grows again from the system";
 }
+
+// A front end's cap below what level 4 needs binds level 5 only: level 4
+// completes and its move is played, a searched move whatever the setting.
+TEST(SearchMemory, TheFrontEndsCapLeavesLevelFourWhole) {
+  LogCapture quiet;
+  const SearchOutcome levelFour = searchPosition(KIWIPETE, 3, AMPLE_MS, 4);
+  ASSERT_GT(levelFour.peakBytes, 8 * MIB) << "level 4 needs more than the setting";
+  TreeMemorySetting setting(8);
+  LogCapture log;
+  platform::seedRandom(3);
+  const std::string san = take(mind.searchQuietly(joc.currentBoard, joc.gameColor));
+  EXPECT_EQ(san, levelFour.san);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("-->S-a generat complet nivelul 4"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nu s-a generat complet nivelul 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("Memoria arborelui s-a umplut"), std::string::npos) << text;
+}
