@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Protocol, Uci, testing::ValuesIn(UCI_CASES), CaseName()
 
 // A list that extends the game's moves (the engine's own included) plays on
 // in the same game: the book, which had nothing, is not asked again. A list
-// that does not starts the game anew, book first. Black's only move in the
+// that does not starts the game anew, book first, in a log of its own. Black's only move in the
 // position is Ka7, so the front end's list can hold the engine's move.
 TEST(UciGame, AListThatExtendsTheGamePlaysOn) {
   ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
@@ -173,8 +173,10 @@ TEST(UciGame, AListThatExtendsTheGamePlaysOn) {
   EXPECT_NE(run.output.find("bestmove a8a7\n"), std::string::npos) << run.ending();
   EXPECT_EQ(bestmovesOf(run.output), 3u) << run.ending();
   const std::string log = run.file(BLACK_LOG);
-  EXPECT_EQ(countOf(log, "Exiting OPENINGS Area!"), 2u) << "the first game, then the new one\n"
-                                                        << log;
+  EXPECT_EQ(countOf(log, "Exiting OPENINGS Area!"), 1u) << "the first game\n" << log;
+  EXPECT_EQ(countOf(run.file("VornkelDebugFile_BLACK-2.txt"), "Exiting OPENINGS Area!"), 1u)
+      << "the new game, in a log of its own\n"
+      << run.ending();
   EXPECT_NE(log.find("Tabla curenta dupa mutarea adversarului:b1b2\n"), std::string::npos) << log;
   EXPECT_EQ(refereeFault(input, run.output, "uci-transcript.mjs"), "");
 }

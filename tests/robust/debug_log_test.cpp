@@ -86,9 +86,10 @@ TEST(UciDebugLog, AFolderThatTakesNoFileSendsTheLogToTheStateFolder) {
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   };
+  // Black's only move is Ka7, so the second list extends the game: one game.
+  const std::string fen = "position fen k7/2K5/8/8/8/8/8/1R6 b - - 0 1";
   const std::string input =
-      UCI_START + lines({"position startpos moves e2e4", "go depth 4",
-                         "position startpos moves e2e4 e7e5 g1f3", "go depth 4", "quit"});
+      UCI_START + lines({fen, "go depth 4", fen + " moves a8a7 b1b2", "go depth 4", "quit"});
   const EngineRun run = runEngine(input, options);
   ASSERT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
   EXPECT_EQ(bestmoves(run.output).size(), 2u) << run.ending();
