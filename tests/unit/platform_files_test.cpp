@@ -15,25 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A scratch folder for one test, gone at its end.
-class Scratch {
-public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "vornkel-platform-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    path = pattern;
-  }
-  ~Scratch() { fs::remove_all(path); }
-  fs::path path;
-};
-
 // An environment variable set (or unset, for null) for the length of a test.
 class Environment {
 public:
@@ -61,7 +42,7 @@ private:
 } // namespace
 
 TEST(HoldFile, ASecondHolderWaitsForTheFirstToClose) {
-  Scratch scratch;
+  ScratchFolder scratch;
   const std::string path = (scratch.path / "log.txt").string();
   std::ofstream(path) << "left by an earlier process\n";
   bool held = true;
@@ -85,14 +66,14 @@ TEST(HoldFile, ASecondHolderWaitsForTheFirstToClose) {
 }
 
 TEST(HoldFile, AFolderThatIsNotThereTakesNoFile) {
-  Scratch scratch;
+  ScratchFolder scratch;
   bool held = true;
   EXPECT_EQ(platform::holdFile((scratch.path / "missing" / "log.txt").string(), held), nullptr);
   EXPECT_FALSE(held) << "not held: it cannot be made";
 }
 
 TEST(UserStateFolder, FromXdgStateHomeElseHome) {
-  Scratch scratch;
+  ScratchFolder scratch;
   const std::string xdg = (scratch.path / "xdg").string(), home = (scratch.path / "home").string();
   struct Case {
     const char* what;
