@@ -105,7 +105,7 @@ check_facts() {
   check "$name: the time graph's budgets" "$(log_budgets "$log")" \
     "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-budget)"
   check "$name: the score graph's scores" "$(log_scores "$log")" \
-    "$(values "$page" '<circle class="point[ a-z-]*" data-ply="[0-9]*" data-score' data-score)"
+    "$(values "$page" '<[a-z]* class="point[ a-z-]*" data-ply="[0-9]*" data-score' data-score)"
   # used = budget - left at the deepest completed level, for the moves with a share
   local used
   used=$(paste -d ' ' <(echo "$expected" | awk '$3 != "-"') <(log_budgets "$log") |
@@ -131,6 +131,18 @@ report_of "$mates"
 contains "the engine mates" "$work/page.html" 'data-engine-colour="white" data-result="1-0"'
 contains "the engine mates" "$work/page.html" "VornkelEngine&#39;s move Ra8# mated the opponent"
 check "the engine mates: the move's SAN" "Ra8#" "$(values "$work/page.html" '<article class="engine-move"' data-san)"
+check "the engine mates: a mate point at the graph's top" 'mate in 1' \
+  "$(grep -o '<rect class="point mate" data-ply="1" data-score="298" data-mate="1"[^>]*><title>1. Ra8#: [a-z 0-9]*' "$work/page.html" | sed 's/.*: //')"
+report_of "$fixtures/mated.txt"
+check "mated by the reply: the last searched move is mated in 1" "-1" \
+  "$(values "$work/page.html" '<article class="engine-move"[^>]*data-kind="searched"' data-mate | tail -n 1)"
+# The PGN's comment counts the moves: xboard shows the engine's -100003 as -1000.03.
+sed 's|Kd6 {-1000.01/5}|Kd6 {-1000.03/5}|' "$fixtures/mated.pgn" >"$work/mated-in-3.pgn"
+report_of "$fixtures/mated.txt" --pgn "$work/mated-in-3.pgn"
+check "mated in 3 by the PGN's comment" "mated in 3" \
+  "$(grep -o '<rect class="point mate"[^>]*data-mate="-3"[^>]*><title>25... Kd6: [a-z 0-9]*' "$work/page.html" | sed 's/.*: //')"
+check "mated in 3: the window's bound still no score" "" \
+  "$(values "$work/page.html" '<rect class="point mate"' data-score | tr -d -)"
 pgn_of_mate() { # result
   printf '[White "VornkelEngine"]\n[Black "Opponent"]\n[Result "%s"]\n[SetUp "1"]\n' "$1"
   printf '[FEN "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"]\n\n1. Ra8# %s\n' "$1"
@@ -184,7 +196,8 @@ contains "PGN of two games" "$work/page.html" "<th>FEN</th><td>r1bqkbnr/pppp1ppp
 report_of "$fixtures/level-5-timed-out.txt" --pgn "$fixtures/level-5-timed-out.pgn"
 # its last search: every move loses, the log's value is the window's bound
 check "every move loses: one move without a score" 1 "$(grep -c 'no score: every move loses' "$work/page.html")"
-check "every move loses: hollow, not a win" 1 "$(grep -c '<circle class="point no-score"' "$work/page.html")"
+# the reply mated: the point is a mate against the engine at the graph's foot, not a win
+check "every move loses: mated in 1, not a win" 1 "$(grep -c '<rect class="point mate" data-ply="[0-9]*" data-score="" data-mate="-1"' "$work/page.html")"
 contains "level 5 timed out" "$work/page.html" "level 5 not completed, -2 ms left (over the budget)"
 check "level 5 timed out: level 4's move" "1" \
   "$(grep -c 'data-kind="searched" data-level="4"' "$work/page.html")"

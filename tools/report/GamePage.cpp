@@ -20,7 +20,7 @@ code,.quote{font-family:monospace;background:#f4f4f4;padding:0 .2em;word-break:b
 .graph text{font-size:11px;fill:#333}.graph .title{font-size:12px}
 .graph .axis,.graph .tick{stroke:#444;fill:none}.graph .zero{stroke:#aaa;stroke-dasharray:4 3;fill:none}
 .graph .line{stroke:#1565c0;fill:none;stroke-width:1.5}.graph .point{fill:#1565c0}
-.graph .clipped{fill:#c62828}.graph .empty{fill:#888}.graph .no-score{fill:#fff;stroke:#888;stroke-width:1.5}
+.graph .clipped{fill:#c62828}.graph .mate{fill:#6a1b9a}.graph .mate-label{font-size:10px;fill:#6a1b9a}.graph .empty{fill:#888}.graph .no-score{fill:#fff;stroke:#888;stroke-width:1.5}
 #time-graph .share-line{stroke:#2e7d32;fill:none}#time-graph .point,#time-graph .point-key{fill:#2e7d32}
 #time-graph .budget-line{stroke:#ef6c00;fill:none;stroke-dasharray:3 2}#time-graph .budget{fill:#ef6c00}
 #time-graph .used{fill:#90caf9}
@@ -244,6 +244,30 @@ std::vector<std::string> shownSans(const GameLog& log, Side side) {
   return sans;
 }
 
+// The mate the PGN's comment on the engine's move at `ply` tells, when the
+// PGN's move there is the log's.
+int mateInPgn(const PgnGame& pgn, int ply, const std::string& san) {
+  const long long index = static_cast<long long>(ply) - pgn.firstPly();
+  if (index < 0 || index >= static_cast<long long>(pgn.comments.size())) return 0;
+  const auto at = static_cast<std::size_t>(index);
+  if (bareSan(pgn.moves[at]) != bareSan(san)) return 0;
+  return mateInComment(pgn.comments[at]);
+}
+
+std::vector<int> knownMates(const GameLog& log, const PgnGame* pgn, const GameFacts& facts) {
+  std::vector<int> mates;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    int mate = pgn != nullptr ? mateInPgn(*pgn, facts.plies[k], move.san) : 0;
+    if (mate == 0 && facts.sans[k].size() > 1 && facts.sans[k].back() == '#') mate = 1;
+    const bool matedByReply = k + 2 == log.moves.size() && log.end == LogEnd::EngineMated &&
+                              log.moves[k + 1].noMove == NoMoveReason::Checkmated;
+    if (mate == 0 && matedByReply && move.kind == MoveKind::Searched) mate = -1;
+    mates.push_back(mate);
+  }
+  return mates;
+}
+
 // The PGN's result against the log's: what the page says when they differ,
 // and the log's result when the PGN gives none (a PGN cut short).
 void weighPgnResult(GameFacts& facts, const std::string& logResult) {
@@ -295,6 +319,7 @@ GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> 
     const int shift = numberingShift(log, *pgn, facts.numbering);
     for (int& ply : facts.plies) ply += shift;
   }
+  facts.mates = knownMates(log, pgn, facts);
   return facts;
 }
 
@@ -384,27 +409,26 @@ std::string timeHtml(const EngineMove& move) {
   return share;
 }
 
-// The chosen move's value as the page takes it from the log's, and why.
-std::string scoreHtml(const EngineMove& move) {
+// The chosen move's value as the page takes it from the log's, and why; a
+// mate known for the move goes first.
+std::string scoreHtml(const EngineMove& move, int mate) {
   const ChosenValue value = chosenValue(move);
+  const std::string known = mate != 0 ? "<b>" + mateWords(mate) + "</b>; " : "";
+  if (!move.score) return known + "the log gives no value";
   const std::string logged = text(*move.score);
   if (!value.score)
-    return value.lost
-               ? "no score: every move loses. The search saw VornkelEngine mated whatever it "
-                 "plays; the log's " +
-                     logged + " is the search window's bound, reached by the opponent's reply"
-               : "no score: the log's " + logged +
-                     " is the search window's bound; the search saw a mate for VornkelEngine";
-  std::string html = "<b>" + text(*value.score) +
-                     "</b>, the chosen move's value from "
-                     "VornkelEngine's side";
-  if (value.opponentsSide)
-    html += " (the log writes " + logged +
-            ": from the opponent's side, as it does when the chosen move is not the root's last)";
-  return html;
+    return known + (value.lost ? "no score: every move loses. The search saw VornkelEngine mated "
+                                 "whatever it plays; the log's " +
+                                     logged +
+                                     " is the search window's bound, reached by the opponent's "
+                                     "reply"
+                               : "no score: the log's " + logged +
+                                     " is the search window's bound; the search saw a mate for "
+                                     "VornkelEngine");
+  return known + "<b>" + text(*value.score) + "</b>";
 }
 
-void addSearchFacts(MoveFacts& facts, const EngineMove& move) {
+void addSearchFacts(MoveFacts& facts, const EngineMove& move, int mate) {
   if (move.clockCs) {
     std::string clock = seconds(*move.clockCs) + " on the engine's clock";
     if (move.opponentClockCs) clock += ", " + seconds(*move.opponentClockCs) + " on the opponent's";
@@ -415,7 +439,7 @@ void addSearchFacts(MoveFacts& facts, const EngineMove& move) {
   if (move.timeExceeded) facts.add("Time", "the search ran out of its time");
   if (move.memoryFull) facts.add("Memory", "the search tree filled its memory; the search stopped");
   if (move.rootMoves) facts.add("Root moves", text(*move.rootMoves));
-  if (move.score) facts.add("Score", scoreHtml(move));
+  if (move.score || mate != 0) facts.add("Score", scoreHtml(move, mate));
   if (move.enPassantOnly)
     facts.add("Note", "the en passant capture was the only legal move; it was played");
 }
@@ -432,7 +456,7 @@ std::string eventsHtml(const std::vector<std::string>& events) {
   return out + "</ul>";
 }
 
-void writeMove(std::ostream& out, const EngineMove& move, const std::string& san, int ply,
+void writeMove(std::ostream& out, const EngineMove& move, const std::string& san, int ply, int mate,
                Side side) {
   const std::string label = moveNumberOf(ply) + (san.empty() ? noMoveShort(move) : san);
   const LevelResult* deepest = move.deepestCompleted();
@@ -445,7 +469,7 @@ void writeMove(std::ostream& out, const EngineMove& move, const std::string& san
       << attribute("data-score", move.kind == MoveKind::Searched && chosenValue(move).score
                                      ? text(*chosenValue(move).score)
                                      : "")
-      << ">";
+      << attribute("data-mate", mate != 0 ? text(mate) : "") << ">";
   out << "<h3>" << escapeHtml(label) << "<span class=\"kind kind-" << kindName(move.kind) << "\">"
       << kindName(move.kind) << "</span></h3><div class=\"move-body\">";
   const std::string caption = "the position before " + label;
@@ -462,7 +486,7 @@ void writeMove(std::ostream& out, const EngineMove& move, const std::string& san
     facts.add("Book's candidates",
               "<span class=\"quote\">" + escapeHtml(move.bookCandidates) + "</span>");
   if (move.bookError) facts.add("Book", escapeHtml(*move.bookError));
-  if (move.kind != MoveKind::Book) addSearchFacts(facts, move);
+  if (move.kind != MoveKind::Book) addSearchFacts(facts, move, mate);
   facts.add("Reply", replyHtml(move, ply));
   if (!move.afterwards.empty()) facts.add("Then", eventsHtml(move.afterwards));
   facts.add("Log", "from line " + text(move.line));
@@ -537,9 +561,10 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) 
   for (std::size_t k = 0; k < log.moves.size(); ++k) {
     const EngineMove& move = log.moves[k];
     const std::string label = moveNumberOf(facts.plies[k]) + facts.sans[k];
-    if (move.kind == MoveKind::Searched && move.score) {
+    const int mate = facts.mates[k];
+    if ((move.kind == MoveKind::Searched && move.score) || mate != 0) {
       const ChosenValue value = chosenValue(move);
-      scores.push_back({facts.plies[k], value.score.value_or(0), !value.score, label});
+      scores.push_back({facts.plies[k], value.score.value_or(0), !value.score, label, mate});
     }
     if (move.shareMs)
       times.push_back({facts.plies[k], *move.shareMs, move.budgetMs, move.usedMs(), label});
@@ -608,7 +633,7 @@ void writeGamePage(std::ostream& out, const GamePage& page) {
   out << "<section id=\"moves\"><h2>The engine's moves</h2>\n";
   if (log.moves.empty()) out << "<p>The log holds no move of the engine.</p>\n";
   for (std::size_t k = 0; k < log.moves.size(); ++k)
-    writeMove(out, log.moves[k], facts.sans[k], facts.plies[k], facts.engineSide);
+    writeMove(out, log.moves[k], facts.sans[k], facts.plies[k], facts.mates[k], facts.engineSide);
   out << "</section>\n";
   writeUnreadable(out, log);
   out << "</body></html>\n";

@@ -24,6 +24,11 @@ struct GameFacts {
   std::string numbering;         // how the moves are numbered, when a FEN decides it
   std::vector<std::string> sans; // each engine move's SAN as shown: '#' for a mate
   std::string disagreement;      // how the PGN's result differs from the board's, if it does
+  // Each engine move's mate, where known (the PGN's comment on it, else the
+  // board: a move that mates is a mate in 1, a move the opponent's reply
+  // mates a mate against it in 1): N > 0 mates in N moves, N < 0 is mated
+  // in -N, 0 none known.
+  std::vector<int> mates;
 };
 
 GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> sideHint);

@@ -40,12 +40,45 @@ TEST(ReportPgn, XboardGameWithCommentsAndABoardDrawn) {
   EXPECT_EQ(game.tag("Nothing"), "");
   const std::vector<std::string> moves = {"Bb5", "Bd6", "d4", "exd4", "e5", "Qh4#"};
   EXPECT_EQ(game.moves, moves); // no variation, NAG, number or comment among them
+  const std::vector<std::string> comments = {"", "-0.04/6 0.6", "",
+                                             "", "+1.13/5 0.1", "+1000.01/28"};
+  EXPECT_EQ(game.comments, comments); // the one after each move, none from the variation
   EXPECT_EQ(game.result, "0-1");
   EXPECT_EQ(game.termination(), "Xboard adjudication: Checkmate");
   EXPECT_EQ(game.firstPly(), 5); // white's move 3
   EXPECT_EQ(games[1].moves.size(), 2u);
   EXPECT_EQ(games[1].result, "1/2-1/2");
   EXPECT_EQ(games[1].firstPly(), 1);
+}
+
+// The mate forms of a front end's comment: xboard's 100000 + N shown in
+// pawns, the engine's number itself, cutechess's M, UCI's words.
+TEST(ReportPgn, MatesInComments) {
+  const struct {
+    const char* comment;
+    int mate;
+  } cases[] = {
+      {"+1000.01/28", 1},
+      {"-1000.03/5 0.1", -3},
+      {"1000.12", 12},
+      {"100002", 2},
+      {"-100001", -1},
+      {"+M3/12 0.5s", 3},
+      {"-M1", -1},
+      {"mate 4", 4},
+      {"mate -2 extra", -2},
+      {"+999.99/5", 0},
+      {"+1000.00/5", 0},
+      {"+1000.1/5", 0},
+      {"+2000.01", 0},
+      {"3270000", 0},
+      {"+0.35/9", 0},
+      {"", 0},
+      {"Xboard adjudication: Checkmate", 0},
+      {"M", 0},
+      {"mate x", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report::mateInComment(c.comment), c.mate) << c.comment;
 }
 
 TEST(ReportPgn, TerminationTagAndGamesWithoutResult) {
