@@ -230,6 +230,9 @@ std::string logEnding(const GameLog& log, Side side, std::string& result) {
   if (log.missingKeyFiles) return "the engine stopped: its key files are missing";
   if (log.cut) return "the log stops " + log.cutWhere;
   if (log.moves.empty()) return "the log holds no move of the engine";
+  if (log.anotherGameFollows)
+    return "the log goes on with another game: this one ended in the front end (on time, by "
+           "adjudication, a resignation or an agreement), or was left";
   return "the log ends while the engine waits for the opponent's move: the game ended in the "
          "front end (on time, by adjudication, a resignation or an agreement), or was stopped";
 }
@@ -333,6 +336,50 @@ std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
     if (agreeing > bestAgreeing) best = g, bestAgreeing = agreeing;
   }
   return best;
+}
+
+namespace {
+
+// Whether a reply the log took is in SAN: UCI's are in coordinates, "e7e5".
+bool looksLikeSan(const std::string& move) {
+  const auto file = [&](std::size_t i) { return move[i] >= 'a' && move[i] <= 'h'; };
+  const auto rank = [&](std::size_t i) { return move[i] >= '1' && move[i] <= '8'; };
+  const bool coordinates =
+      (move.size() == 4 || move.size() == 5) && file(0) && rank(1) && file(2) && rank(3);
+  return !move.empty() && !coordinates;
+}
+
+void compareAt(const PgnGame& pgn, int ply, const std::string& logged, PgnAgreement& agreement) {
+  const long long index = static_cast<long long>(ply) - pgn.firstPly();
+  const bool inPgn = index >= 0 && index < static_cast<long long>(pgn.moves.size());
+  if (!inPgn) {
+    if (agreement.firstMissing.empty()) agreement.firstMissing = moveNumberOf(ply) + logged;
+    return;
+  }
+  const std::string& pgnMove = pgn.moves[static_cast<std::size_t>(index)];
+  ++agreement.compared;
+  if (bareSan(pgnMove) == bareSan(logged)) {
+    ++agreement.agreeing;
+    return;
+  }
+  if (agreement.firstDifference.empty())
+    agreement.firstDifference = "the PGN's " + moveNumberOf(ply) + pgnMove + " is not the log's " +
+                                logged +
+                                " (a move of another game, or one that cannot be played there)";
+}
+
+} // namespace
+
+PgnAgreement pgnAgreement(const GameLog& log, const PgnGame& pgn, std::optional<Side> sideHint) {
+  const GameFacts facts = gameFacts(log, &pgn, sideHint);
+  PgnAgreement agreement;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    if (!move.san.empty()) compareAt(pgn, facts.plies[k], move.san, agreement);
+    if (move.reply && looksLikeSan(move.reply->san))
+      compareAt(pgn, facts.plies[k] + 1, move.reply->san, agreement);
+  }
+  return agreement;
 }
 
 namespace {
@@ -541,11 +588,22 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
         << ": the engine was stopped there, or its log was cut.</p>\n";
 }
 
+// The engine's moves a page shows: [first, end) of the game's.
+struct MoveRange {
+  std::size_t first = 0, end = 0;
+};
+
+MoveRange rangeOf(const GamePage& page) {
+  const std::size_t count = page.log->moves.size();
+  const std::size_t first = std::min(page.firstMove, count);
+  return {first, first + std::min(page.movesShown, count - first)};
+}
+
 // The engine's moves in a line, each a link to its facts below.
-void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts) {
-  if (log.moves.empty()) return;
+void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts, MoveRange range) {
+  if (range.first == range.end) return;
   out << "<nav class=\"move-list\"><b>The engine's moves:</b>";
-  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+  for (std::size_t k = range.first; k < range.end; ++k) {
     const EngineMove& move = log.moves[k];
     out << " <a class=\"kind-" << kindName(move.kind) << "\" href=\"#move-" << move.number << "\">"
         << escapeHtml(moveNumberOf(facts.plies[k]) +
@@ -555,10 +613,10 @@ void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts
   out << "</nav>\n";
 }
 
-void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) {
+void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts, MoveRange range) {
   std::vector<EvalPoint> scores;
   std::vector<TimePoint> times;
-  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+  for (std::size_t k = range.first; k < range.end; ++k) {
     const EngineMove& move = log.moves[k];
     const std::string label = moveNumberOf(facts.plies[k]) + facts.sans[k];
     const int mate = facts.mates[k];
@@ -601,6 +659,34 @@ void writeUnreadable(std::ostream& out, const GameLog& log) {
   out << "</ol></section>\n";
 }
 
+// A game cut into parts: which moves this page shows, what it leaves out
+// and the links to the other parts.
+void writeParts(std::ostream& out, const GamePage& page, MoveRange range) {
+  if (page.partLinks.size() < 2) return;
+  const std::size_t count = page.log->moves.size();
+  out << "<nav id=\"parts\"" << attribute("data-first", text(static_cast<long long>(range.first)))
+      << attribute("data-end", text(static_cast<long long>(range.end))) << "><p>This page shows "
+      << "the engine's moves " << range.first + 1 << " to " << range.end << " of " << count
+      << " (at most " << MOVES_PER_PAGE << " a page); the graphs and boards of the other "
+      << count - (range.end - range.first) << " are left out here, on the game's other pages:";
+  for (std::size_t part = 0; part < page.partLinks.size(); ++part) {
+    const std::string words =
+        "moves " + text(static_cast<long long>(part * MOVES_PER_PAGE + 1)) + "-" +
+        text(static_cast<long long>(std::min(count, (part + 1) * MOVES_PER_PAGE)));
+    if (page.partLinks[part].empty())
+      out << " <b>" << words << "</b>";
+    else
+      out << " <a href=\"" << escapeHtml(page.partLinks[part]) << "\">" << words << "</a>";
+  }
+  out << ".</p></nav>\n";
+}
+
+// What the report could not use, before everything else.
+void writeWarnings(std::ostream& out, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings)
+    out << "<p class=\"log-cut warning\">" << escapeHtml(warning) << "</p>\n";
+}
+
 // The result for the title: never "*", but what the log tells instead.
 std::string resultInTitle(const GameLog& log, const GameFacts& facts) {
   if (facts.result != "*") return facts.result;
@@ -624,15 +710,24 @@ void writeGamePage(std::ostream& out, const GamePage& page) {
                             resultInTitle(log, facts);
   out << pageStart(title);
   if (!page.indexLink.empty())
-    out << "<p><a href=\"" << escapeHtml(page.indexLink) << "\">the match</a></p>\n";
-  out << "<h1>" << escapeHtml(title) << "</h1>\n<p>The report of the engine's debug log <code>"
-      << escapeHtml(page.logName) << "</code>.</p>\n";
+    out << "<p><a href=\"" << escapeHtml(page.indexLink) << "\">" << escapeHtml(page.indexName)
+        << "</a></p>\n";
+  out << "<h1>" << escapeHtml(title) << "</h1>\n";
+  if (page.logName.empty())
+    out << "<p>No debug log of this game was found: the page holds what the match kept of "
+           "it.</p>\n";
+  else
+    out << "<p>The report of the engine's debug log <code>" << escapeHtml(page.logName)
+        << "</code>.</p>\n";
+  writeWarnings(out, page.warnings);
   writeSummary(out, log, facts, page);
-  writeMoveList(out, log, facts);
-  writeGraphs(out, log, facts);
+  const MoveRange range = rangeOf(page);
+  writeParts(out, page, range);
+  writeMoveList(out, log, facts, range);
+  writeGraphs(out, log, facts, range);
   out << "<section id=\"moves\"><h2>The engine's moves</h2>\n";
   if (log.moves.empty()) out << "<p>The log holds no move of the engine.</p>\n";
-  for (std::size_t k = 0; k < log.moves.size(); ++k)
+  for (std::size_t k = range.first; k < range.end; ++k)
     writeMove(out, log.moves[k], facts.sans[k], facts.plies[k], facts.mates[k], facts.engineSide);
   out << "</section>\n";
   writeUnreadable(out, log);

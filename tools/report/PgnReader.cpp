@@ -169,6 +169,23 @@ int mateOfScore(const std::string& score) {
 
 } // namespace
 
+bool looksLikeSanMove(const std::string& word) {
+  std::string move = word;
+  while (!move.empty() && std::string("+#!?").find(move.back()) != std::string::npos)
+    move.pop_back();
+  if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") return true;
+  if (move.size() >= 4 && move[move.size() - 2] == '=' &&
+      std::string("QRBN").find(move.back()) != std::string::npos)
+    move.resize(move.size() - 2);
+  if (move.size() < 2) return false;
+  const char file = move[move.size() - 2], rank = move.back();
+  if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return false;
+  std::size_t at = std::string("KQRBN").find(move[0]) != std::string::npos ? 1 : 0;
+  for (; at + 2 < move.size(); ++at)
+    if (std::string("abcdefgh12345678x").find(move[at]) == std::string::npos) return false;
+  return move.size() <= 7;
+}
+
 int mateInComment(const std::string& comment) {
   std::istringstream words(comment);
   std::string first, second;

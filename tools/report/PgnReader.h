@@ -36,6 +36,9 @@ std::vector<PgnGame> readPgn(std::istream& in);
 // mates in N moves, N < 0 it is mated in -N; 0 when the comment tells none.
 int mateInComment(const std::string& comment);
 
+// Whether a word has the form of a move in SAN ("Nbxd7+", "e8=Q", "O-O").
+bool looksLikeSanMove(const std::string& word);
+
 // The ply of move number `moveNumber` of `white` or black (1. e4 is ply 1).
 int plyOf(int moveNumber, bool white);
 

@@ -17,6 +17,20 @@ std::vector<report::PgnGame> pgnOf(const std::string& text) {
   return report::readPgn(in);
 }
 
+// The page of a log without a PGN.
+report::GamePage pageOf(const report::GameLog& log, const std::string& name, report::Side side,
+                        const std::string& index, const std::string& title,
+                        const std::string& known) {
+  report::GamePage page;
+  page.log = &log;
+  page.logName = name;
+  page.sideHint = side;
+  page.indexLink = index;
+  page.gameTitle = title;
+  page.knownResult = known;
+  return page;
+}
+
 int countOf(const std::string& text, const std::string& piece) {
   int count = 0;
   for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
@@ -197,8 +211,8 @@ TEST(ReportPage, MarkupOfAGame) {
       "Engine BLACK:\nTime left 80. Time per move 20.\n");
   const report::GameLog log = report::readLog(in);
   std::ostringstream page;
-  report::writeGamePage(
-      page, {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black, "", "", ""});
+  report::writeGamePage(page,
+                        pageOf(log, "VornkelDebugFile_BLACK.txt", report::Side::Black, "", "", ""));
   const std::string html = page.str();
   EXPECT_NE(
       html.find("<section id=\"summary\" data-engine-colour=\"black\" data-result=\"*\" "
@@ -355,8 +369,8 @@ TEST(ReportPage, TheMatchsResultWithoutAPgn) {
   const report::GameLog log = report::readLog(in);
   for (const std::string known : {"0-1", ""}) {
     std::ostringstream page;
-    report::writeGamePage(page, {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black,
-                                 "index.html", "Game 6", known});
+    report::writeGamePage(page, pageOf(log, "VornkelDebugFile_BLACK.txt", report::Side::Black,
+                                       "index.html", "Game 6", known));
     const std::string html = page.str();
     const std::string result = known.empty() ? "*" : known;
     EXPECT_NE(html.find("data-result=\"" + result + "\""), std::string::npos) << known;
