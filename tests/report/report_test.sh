@@ -248,6 +248,44 @@ for g in 1 2; do
 done
 check "PGN by moves: no warning" "" "$(cat "$work/err")"
 
+# --- a bound on every page ---------------------------------------------------
+page_bound=2000000 # bytes: 200 moves with their boards and graphs
+largest_page() { find "$1" -name '*.html' -printf '%s\n' | sort -n | tail -n 1; }
+# 10^6 lines of a real log repeated: one game a copy, each a page of its own.
+rm -rf "$work/big" && mkdir "$work/big"
+one=$fixtures/book-level5-timeout.txt
+copies=$(((1000000 + $(wc -l <"$one") - 1) / $(wc -l <"$one")))
+for _ in $(seq "$copies"); do cat "$one"; done | head -n 1000000 >"$work/big/VornkelDebugFile_WHITE.txt"
+"$tool" report "$work/big/VornkelDebugFile_WHITE.txt" -o "$work/big/index.html" >/dev/null || fail "10^6 lines: exit status $?"
+check "10^6 lines: a game a copy" "$copies" "$(grep -c '<tr class="game"' "$work/big/index.html")"
+largest=$(largest_page "$work/big")
+echo "10^6 lines: $copies games, the largest page $largest bytes"
+[ "$largest" -lt "$page_bound" ] || fail "10^6 lines: a page of $largest bytes"
+# One game of 450 searched moves: a real search turn repeated, its boards
+# left out (so that no position tells a new game); pages of 200 moves.
+rm -rf "$work/long" && mkdir "$work/long"
+turn=$(awk '/^Obtinem mutarea adversarului/ { n++ } n == 10' "$fixtures/mated.txt" |
+  grep -vE '^( [PNBRQKpnbrqk ] ){1,8} *$|^ *$|^Tabla curenta')
+{
+  echo "VornkelEngine is playing BLACK"
+  for _ in $(seq 450); do echo "$turn"; done
+} >"$work/long/VornkelDebugFile_BLACK.txt"
+"$tool" report "$work/long/VornkelDebugFile_BLACK.txt" -o "$work/long/game.html" >/dev/null || fail "a long game: exit status $?"
+check "a long game: three pages" 3 "$(find "$work/long" -name '*.html' | wc -l)"
+for part in "game.html|0 200" "game-part-2.html|200 400" "game-part-3.html|400 450"; do
+  file=$work/long/${part%%|*}
+  check "a long game: $(basename "$file")'s moves" "${part#*|}" \
+    "$(values "$file" '<nav id="parts"' data-first) $(values "$file" '<nav id="parts"' data-end)"
+  read -r first end <<<"${part#*|}"
+  check "a long game: $(basename "$file")'s boards" $((end - first)) \
+    "$(grep -c '<article class="engine-move"' "$file")"
+done
+contains "a long game: the rest linked" "$work/long/game.html" '<a href="game-part-3.html">moves 401-450</a>'
+contains "a long game: what is left out" "$work/long/game.html" "the graphs and boards of the other 250 are left out here"
+largest=$(largest_page "$work/long")
+echo "a long game: the largest of its pages $largest bytes"
+[ "$largest" -lt "$page_bound" ] || fail "a long game: a page of $largest bytes"
+
 # --- a log cut in the middle of a search, and in the middle of a line ------
 game="$fixtures/from-fen-black.txt"
 tenth=$(grep -n 'for level 5$' "$game" | sed -n '10s/:.*//p')
