@@ -36,15 +36,19 @@ void MoveTree::beginSearch() {
 
 void MoveTree::stopAsOnTimeOut() { stopped = true; }
 
-// A node below the root whose side to move has no legal move. Checkmated,
-// it keeps its alpha (fail-hard: the parent sees its beta). Stalemated, it
-// is a draw, kept inside the window.
+// A node below the root whose side to move has no legal move: mated at its
+// distance from the root (a nearer mate is better for the winner, a longer
+// one for the loser), or stalemated, a draw. Fail-hard: the score is kept
+// inside the window. Only the full-width plies see this: the capture
+// search's horizon does not know that a node has no move, and keeps its
+// static score.
 int32_t MoveTree::scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uint8_t colour) {
   const ChessBoard& b = node->board;
-  if (b.isCheck(colour, b.kingSquare(colour)) != 0) return alpha;
-  if (DRAW_SCORE < alpha) return alpha;
-  if (DRAW_SCORE > beta) return beta;
-  return DRAW_SCORE;
+  const bool mated = b.isCheck(colour, b.kingSquare(colour)) != 0;
+  const int32_t score = mated ? -mateScoreAt(node->depth) : DRAW_SCORE;
+  if (score < alpha) return alpha;
+  if (score > beta) return beta;
+  return score;
 }
 
 // The node's material and square sum, when the caller did not pass it:
@@ -57,11 +61,11 @@ int32_t MoveTree::materialOnEntry(const mnod* node, uint8_t colour, int32_t mate
 }
 
 // The child's sum for the opponent, from its parent's: the move's gain for
-// an ordinary move, summed afresh for castling.
+// an ordinary move, summed afresh for castling and for a promotion.
 inline int32_t MoveTree::childMaterial(const mnod* node, uint8_t colour, int32_t material,
                                        const mnod* child) {
   if (material == NO_MATERIAL) return NO_MATERIAL;
-  if (child->from < 0)
+  if (child->from < 0 || isPromotion(colour, child->to, child->piece))
     return eval::materialAndSquares(child->board, static_cast<uint8_t>(1 - colour));
   return node->board.materialAfterMove(material, colour, child->from, child->to, child->piece);
 }
@@ -176,23 +180,15 @@ bool MoveTree::closeLevel(int32_t level, int64_t budget) {
   return true;
 }
 
-namespace {
-bool isCheckmate(const ChessBoard& board, uint8_t colour) {
-  return board.isCheck(colour, board.kingSquare(colour)) != 0 && !hasLegalMove(board, colour);
-}
-} // namespace
-
-// A mate the search has seen, in moves: the search's bounds are a mate
-// within the full-width plies of the level that first saw it; the side
-// searched mates on one of its own moves (at once when the chosen move
-// mates), or is mated on one of the opponent's. 0 for no mate.
-int32_t MoveTree::mateMoves(int32_t level, uint8_t colour, const mnod* chosen) {
-  const bool mating = rootScore >= SEARCH_BOUND, mated = rootScore <= -SEARCH_BOUND;
-  if (!mating && !mated) return 0;
-  if (mateLevel == 0) mateLevel = level;
-  if (mated) return -((mateLevel - 1) / 2);
-  const uint8_t opponent = static_cast<uint8_t>(1 - colour);
-  return isCheckmate(chosen->board, opponent) ? 1 : mateLevel / 2;
+// A mate the search has seen, in moves, read from the root's score: the
+// mated node's distance from the root, in plies, is what the score falls
+// short of the bound by. The side searched mates on one of its own moves
+// (the first ply is its move), or is mated on one of the opponent's. 0 for
+// no mate.
+int32_t MoveTree::mateMoves() const {
+  if (rootScore >= mateScoreAt(MAX_MATE_PLY)) return (SEARCH_BOUND - rootScore + 1) / 2;
+  if (rootScore <= -mateScoreAt(MAX_MATE_PLY)) return -((SEARCH_BOUND + rootScore) / 2);
+  return 0;
 }
 
 // Tells the listener of a completed level: the move chosen at it and the
@@ -200,8 +196,7 @@ int32_t MoveTree::mateMoves(int32_t level, uint8_t colour, const mnod* chosen) {
 void MoveTree::reportLevel(int32_t level, int32_t chosen, uint8_t colour, LevelListener* listener) {
   if (listener == nullptr) return;
   const mnod* child = root->children[chosen];
-  const int32_t mate = mateMoves(level, colour, child);
-  listener->levelCompleted(root->board, colour, *child, level, rootScore, mate,
+  listener->levelCompleted(root->board, colour, *child, level, rootScore, mateMoves(),
                            platform::clockMs() - startClock, nodesCreated);
 }
 
