@@ -112,6 +112,11 @@ public:
   // (ROOT_CHECKMATED or ROOT_STALEMATED).
   char* IterativeDeepening(const ChessBoard& position, uint8_t colour, int64_t budget,
                            LevelListener* listener = nullptr);
+  // Positions of the game that a root move repeats when it gives one of
+  // them again (the opponent on move): such a move scores a draw, 0, and is
+  // not searched. Set before the search; the tree below the root knows no
+  // repetition.
+  std::vector<ChessBoard> repeatable;
   // The first level's own budget, when it may spend more than the budget
   // (set before the search; never below the budget).
   int64_t firstLevelBudget = 0;
@@ -172,6 +177,11 @@ private:
   int64_t remainingMs(int64_t budget) const;
   bool closeLevel(int32_t level, int64_t budget);
   int32_t mateMoves() const;
+  void markRepetitions(uint8_t colour);
+  bool repeatsGame(uint16_t child) const {
+    return child < rootRepeats.size() && rootRepeats[child];
+  }
+  std::vector<bool> rootRepeats; // by the root's child index
   char* announceChoice(int32_t chosen, uint8_t colour);
   void reportLevel(int32_t level, int32_t chosen, uint8_t colour, LevelListener* listener);
 

@@ -3,7 +3,9 @@
 // Scores are always from the point of view of the side to move in the node.
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
+#include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "eval/Evaluate.h"
 #include "platform/DebugLog.h"
@@ -134,9 +136,12 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
   const uint8_t opponent = static_cast<uint8_t>(1 - colour);
   for (uint16_t i = 0; i < node->childCount; ++i) {
     mnod* child = node->children[i];
-    const int32_t answer = NegaScout(child, -beta, -alpha, opponent, depth - 1, budget,
-                                     childMaterial(node, colour, material, child));
-    const int32_t v = -NegaScoutAnswer::read(answer, false).value;
+    int32_t v = DRAW_SCORE; // a root move that repeats the game is a draw, not searched
+    if (!atRoot || !repeatsGame(i)) {
+      const int32_t answer = NegaScout(child, -beta, -alpha, opponent, depth - 1, budget,
+                                       childMaterial(node, colour, material, child));
+      v = -NegaScoutAnswer::read(answer, false).value;
+    }
     if (v > alpha) {
       alpha = v;
       lastScore = v;
@@ -227,6 +232,35 @@ char* firstLegalMove(const ChessBoard& board, uint8_t colour) {
 }
 } // namespace
 
+namespace {
+// The same pieces on the same squares and the same castling rights (the
+// side on move is the caller's to match).
+bool samePosition(const ChessBoard& a, const ChessBoard& b) {
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 &&
+         castlingField(a.getFlags()) == castlingField(b.getFlags());
+}
+} // namespace
+
+// The root's moves that give a position of `repeatable` again, found once
+// for both levels, each told in the log. The root is expanded here when
+// there is a game to repeat: the same children in the same order as the
+// first level would make.
+void MoveTree::markRepetitions(uint8_t colour) {
+  rootRepeats.clear();
+  if (repeatable.empty()) return;
+  if (root->childCount == 0) creareNivelTree(root, colour);
+  rootRepeats.assign(root->childCount, false);
+  for (uint16_t i = 0; i < root->childCount; ++i) {
+    const mnod* child = root->children[i];
+    for (const ChessBoard& seen : repeatable)
+      if (samePosition(child->board, seen)) rootRepeats[i] = true;
+    if (!rootRepeats[i]) continue;
+    char* san = root->board.getSANofMove(colour, child->from, child->to, child->piece);
+    debugLog("Mutarea %s repeta o pozitie: scor 0\n", san != nullptr ? san : "?");
+    std::free(san);
+  }
+}
+
 char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, int64_t budget,
                                    LevelListener* listener) {
   // 1. The root is a copy of the position, searched for `colour`.
@@ -236,6 +270,7 @@ char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, i
   if (root == nullptr) return firstLegalMove(position, colour);
   root->board = position;
   root->parent = nullptr;
+  markRepetitions(colour);
   // 2. Child 0 unless a level completes.
   int32_t chosen = 0;
   // 3. Level 4, then level 5 on the same tree.
