@@ -603,6 +603,10 @@ bool Reader::choiceLine(const std::string& text) {
     log.end = mated ? LogEnd::EngineMated : LogEnd::EngineStalemated;
     return true;
   }
+  if (matchWord(text, "Mutarea %s repeta o pozitie: scor 0", word) && !word.empty()) {
+    move.repeating.push_back(shortened(word, MAX_QUOTED_LENGTH));
+    return true;
+  }
   if (matchWord(text, "Singura mutare legala este en passant: %s", word)) {
     move.enPassantOnly = true;
     return true;

@@ -88,6 +88,8 @@ struct EngineMove {
   std::optional<long long> score; // the value logged with the chosen move (see chosenValue)
   NoMoveReason noMove = NoMoveReason::None;
   bool enPassantOnly = false; // played the en passant capture the tree lacks
+  // Root moves the search scored 0 because they repeat a position of the game.
+  std::vector<std::string> repeating;
 
   std::string bookCandidates; // the book's list of candidates, as logged
   std::optional<std::string> bookError;
