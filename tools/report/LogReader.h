@@ -161,7 +161,11 @@ std::vector<GameLog> readGames(std::istream& in);
 
 // The search's window runs from -SEARCH_BOUND to SEARCH_BOUND (the bound
 // constant of src/search): a value there is the window's limit, no score.
+// A mate the search sees scores the bound less its distance from the root
+// in plies, well within MATE_PLIES of it: such a value is a mate, no score
+// either.
 constexpr long long SEARCH_BOUND = 3270000;
+constexpr long long MATE_PLIES = 100;
 
 // What the value logged with the chosen move ("si valoarea V") tells. The
 // search logs the last value that raised a node's lower bound in its last
