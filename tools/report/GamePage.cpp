@@ -487,6 +487,12 @@ void addSearchFacts(MoveFacts& facts, const EngineMove& move, int mate) {
   if (move.memoryFull) facts.add("Memory", "the search tree filled its memory; the search stopped");
   if (move.rootMoves) facts.add("Root moves", text(*move.rootMoves));
   if (move.score || mate != 0) facts.add("Score", scoreHtml(move, mate));
+  if (!move.repeating.empty()) {
+    std::string moves;
+    for (const std::string& san : move.repeating) moves += (moves.empty() ? "" : ", ") + san;
+    facts.add("Repetition",
+              escapeHtml(moves) + ": scored 0 (a draw), as each repeats a position of the game");
+  }
   if (move.enPassantOnly)
     facts.add("Note", "the en passant capture was the only legal move; it was played");
 }

@@ -603,6 +603,10 @@ bool Reader::choiceLine(const std::string& text) {
     log.end = mated ? LogEnd::EngineMated : LogEnd::EngineStalemated;
     return true;
   }
+  if (matchWord(text, "Mutarea %s repeta o pozitie: scor 0", word) && !word.empty()) {
+    move.repeating.push_back(shortened(word, MAX_QUOTED_LENGTH));
+    return true;
+  }
   if (matchWord(text, "Singura mutare legala este en passant: %s", word)) {
     move.enPassantOnly = true;
     return true;
@@ -848,7 +852,7 @@ ChosenValue chosenValue(const EngineMove& move) {
   const long long logged = *move.score;
   const bool rootsLast =
       move.chosenIndex && move.rootMoves && *move.chosenIndex == *move.rootMoves - 1;
-  const bool atBound = std::llabs(logged) >= SEARCH_BOUND;
+  const bool atBound = std::llabs(logged) >= SEARCH_BOUND - MATE_PLIES;
   // At the bound with the first move chosen, no root move was raised above
   // the floor: the value is the opponent's, even when that move is the only one.
   const bool noneRaised = atBound && logged > 0 && move.chosenIndex == 0;

@@ -88,6 +88,8 @@ struct EngineMove {
   std::optional<long long> score; // the value logged with the chosen move (see chosenValue)
   NoMoveReason noMove = NoMoveReason::None;
   bool enPassantOnly = false; // played the en passant capture the tree lacks
+  // Root moves the search scored 0 because they repeat a position of the game.
+  std::vector<std::string> repeating;
 
   std::string bookCandidates; // the book's list of candidates, as logged
   std::optional<std::string> bookError;
@@ -159,7 +161,11 @@ std::vector<GameLog> readGames(std::istream& in);
 
 // The search's window runs from -SEARCH_BOUND to SEARCH_BOUND (the bound
 // constant of src/search): a value there is the window's limit, no score.
+// A mate the search sees scores the bound less its distance from the root
+// in plies, well within MATE_PLIES of it: such a value is a mate, no score
+// either.
 constexpr long long SEARCH_BOUND = 3270000;
+constexpr long long MATE_PLIES = 100;
 
 // What the value logged with the chosen move ("si valoarea V") tells. The
 // search logs the last value that raised a node's lower bound in its last

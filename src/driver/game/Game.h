@@ -51,6 +51,10 @@ public:
 
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
+  // The game's full-move number, as the front end counts it: 1 after
+  // "new", the FEN's after "setboard", one more after each move of black's
+  // (moves received in force mode included).
+  int32_t moveNumber = 1;
 
   Game();
   virtual ~Game();
@@ -87,6 +91,11 @@ public:
     return history.empty() ? nullptr : &history.back().board;
   }
 
+  // The positions of the game since its last capture or pawn move (from
+  // "new" or "setboard" on, the moves of both sides, those received in
+  // force mode too) in which `onMove` was to move, oldest first.
+  std::vector<ChessBoard> positionsSinceLastIrreversible(uint8_t onMove) const;
+
   // The design's accessors and its empty initialize(), kept with their
   // names; the engine reads and writes the members themselves
   // (docs/GLOSSARY.md).
@@ -105,6 +114,7 @@ private:
     int32_t moveCount;
     bool pastFirstControl;
     int32_t engineMoves;
+    int32_t moveNumber;
   };
   std::vector<Before> history; // one entry per move since "new" or "setboard"
 
