@@ -114,8 +114,10 @@ std::vector<int> levelsShown(const std::string& output) {
   std::vector<int> levels;
   for (const std::string& line : splitLines(output)) {
     int level = 0, score = 0;
-    if (line.rfind("move ", 0) == 0) levels.push_back(0);
-    else if (std::sscanf(line.c_str(), "%d %d", &level, &score) == 2) levels.push_back(level);
+    if (line.rfind("move ", 0) == 0)
+      levels.push_back(0);
+    else if (std::sscanf(line.c_str(), "%d %d", &level, &score) == 2)
+      levels.push_back(level);
   }
   return levels;
 }
@@ -140,9 +142,9 @@ TEST(AnalysisOfARefusedPosition, WaitsSilentlyForTheNextPosition) {
   ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
   const std::string afterE4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
   const std::string input =
-      SET_UP + lines({"new", "analyze", "ping 1", "exit", "setboard " + EMPTY_BOARD, "analyze",
-                      "setboard " + EMPTY_BOARD, "ping 2", "setboard " + afterE4, "ping 3",
-                      "exit", "quit"});
+      SET_UP +
+      lines({"new", "analyze", "ping 1", "exit", "setboard " + EMPTY_BOARD, "analyze",
+             "setboard " + EMPTY_BOARD, "ping 2", "setboard " + afterE4, "ping 3", "exit", "quit"});
   const EngineRun run = runWithKeysOnly(input);
   EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
   EXPECT_EQ(run.output.find("tellusererror"), std::string::npos) << run.ending();
