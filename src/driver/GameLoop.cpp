@@ -50,6 +50,22 @@ void takeOpponentReply(const char* heading) {
   std::free(san);
 }
 
+// Whether this turn asks the book: while the book phase lasts, with the
+// book on (OwnBook), unless the front end wants the position searched
+// whatever the book has (an analysis).
+bool asksTheBook() {
+  return joc.inBook && joc.options.ownBook && frontend->bookTurn() != BookTurn::SearchOnly;
+}
+
+// A front end that shows an evaluation of every position gets a search of
+// the book's position too, within the move's budget. It runs after the
+// book's lookup, so that the book draws from the random generator as it
+// does without it; its move is dropped and the front end told the book's.
+void searchBesideBookMove(const char* san) {
+  std::free(mind.getSanNegaMax());
+  frontend->tellBookMove(san);
+}
+
 // One book move; false once the book has nothing, which ends the book phase.
 bool playBookMove(Book& book) {
   char* san = book.getNextMove(joc.currentBoard, joc.gameColor);
@@ -58,6 +74,7 @@ bool playBookMove(Book& book) {
     joc.inBook = false;
     return false;
   }
+  if (frontend->bookTurn() == BookTurn::SearchAndPlay) searchBesideBookMove(san);
   joc.playEngineMove(san);
   joc.moveCount += 1;
   sendEngineMove(san);
@@ -87,10 +104,22 @@ void playSearchedMove() {
   sendEngineMove(san);
 }
 
+// The game the debug log is of (joc.gamesStarted when it was opened).
+int32_t gameOfTheLog = 0;
+
+// A game the front end started since the log was opened gets a log of its
+// own (UCI: a process may play many games).
+void logEachGameApart() {
+  if (joc.gamesStarted == gameOfTheLog) return;
+  gameOfTheLog = joc.gamesStarted;
+  startNewGameLog();
+}
+
 // The engine's move and the wait after it. The reply is logged by the
 // phase the move was made in.
 void playTurn(Book& book) {
-  if (joc.inBook && playBookMove(book)) {
+  logEachGameApart();
+  if (asksTheBook() && playBookMove(book)) {
     takeOpponentReply("Mutare adversar:");
     return;
   }
@@ -100,9 +129,18 @@ void playTurn(Book& book) {
 
 } // namespace
 
+// Until the debug log keeps each game's file apart, a new game's log takes
+// the place of the last one.
+void startNewGameLog() {
+  if (debug_file != nullptr) std::fclose(debug_file);
+  debug_file = nullptr;
+  openDebugLog();
+}
+
 void playGame() {
   takeFirstInstruction();
   openDebugLog();
+  gameOfTheLog = joc.gamesStarted;
   Book book; // one book for the whole process
   for (;;) playTurn(book);
 }
