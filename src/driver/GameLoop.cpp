@@ -19,6 +19,15 @@ namespace {
 // more here.
 void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
 
+// The name of the process's next log: the first is `name` itself, each
+// later one (a UCI process plays many games) numbered "-2", "-3", ... before
+// ".txt", so that no game's log overwrites another's.
+std::string nextLogName(const std::string& name) {
+  static int logsOpened = 0;
+  if (++logsOpened == 1) return name;
+  return name.substr(0, name.size() - 4) + "-" + std::to_string(logsOpened) + ".txt";
+}
+
 } // namespace
 
 // Named after the engine's colour. Without a log (a read-only folder) the
@@ -27,7 +36,7 @@ void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
 void openDebugLog() {
   const char* colour = joc.gameColor != 0 ? "WHITE" : "BLACK";
   const std::string name = std::string("VornkelDebugFile_") + colour + ".txt";
-  if (debug_file == nullptr) debug_file = std::fopen(name.c_str(), "w");
+  if (debug_file == nullptr) debug_file = std::fopen(nextLogName(name).c_str(), "w");
   if (debug_file != nullptr) std::setvbuf(debug_file, nullptr, _IONBF, 0);
   debugLog("VornkelEngine is playing %s\n", colour);
 }
@@ -129,8 +138,6 @@ void playTurn(Book& book) {
 
 } // namespace
 
-// Until the debug log keeps each game's file apart, a new game's log takes
-// the place of the last one.
 void startNewGameLog() {
   if (debug_file != nullptr) std::fclose(debug_file);
   debug_file = nullptr;
