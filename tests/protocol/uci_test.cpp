@@ -160,8 +160,8 @@ const UciCase UCI_CASES[] = {
      1,
      {"info string illegal move e2e4q refused: the position stays after the start\n"}},
     {"PromotionWithoutLetterRefused",
-     UCI_START + lines({"position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "go depth 4",
-                        "quit"}),
+     UCI_START +
+         lines({"position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "go depth 4", "quit"}),
      DataFiles::KeysOnly,
      1,
      {"info string illegal move a7a8 refused"}},
@@ -171,18 +171,18 @@ const UciCase UCI_CASES[] = {
      1,
      {"info string illegal move e4 refused"}},
     {"CapitalsRefused",
-     UCI_START + lines({"position startpos moves e2e4 E7E5", "go depth 4",
-                        "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8Q", "go depth 4",
-                        "quit"}),
+     UCI_START +
+         lines({"position startpos moves e2e4 E7E5", "go depth 4",
+                "position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8Q", "go depth 4", "quit"}),
      DataFiles::KeysOnly,
      2,
      {"info string illegal move E7E5 refused", "info string illegal move a7a8Q refused"}},
     // A position the engine cannot play from, or none: no move until a good
     // one comes, an infinite search's answer after stop.
     {"IllegalFenLeavesNoPosition",
-     UCI_START + lines({"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4", "go depth 4",
-                        "go infinite", "isready", "stop", "position startpos", "go depth 4",
-                        "quit"}),
+     UCI_START +
+         lines({"position fen 8/8/8/8/8/8/8/8 w - - 0 1 moves e2e4", "go depth 4", "go infinite",
+                "isready", "stop", "position startpos", "go depth 4", "quit"}),
      DataFiles::KeysOnly,
      3,
      {"info string illegal position 8/8/8/8/8/8/8/8 w - - 0 1: no position",
