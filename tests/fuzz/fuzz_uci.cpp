@@ -30,8 +30,8 @@
 
 #include "BufferInput.h"
 #include "GameReset.h"
-#include "board/MoveNotation.h"
 #include "board/Fen.h"
+#include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 #include "board/SlidingAttacks.h"
 #include "book/KeyFiles.h"
@@ -113,8 +113,7 @@ void modelLine(const std::string& line) {
   if (words.empty()) return;
   if (words[0] == "position") modelPositionLine(words);
   if (words[0] == "go")
-    goesToAnswer.push_back(modelHasNoPosition ? ""
-                                              : toFen(model.currentBoard, model.sideToMove));
+    goesToAnswer.push_back(modelHasNoPosition ? "" : toFen(model.currentBoard, model.sideToMove));
 }
 
 // A bestmove just sent: the game has played it already, so the position
