@@ -19,6 +19,15 @@ namespace {
 // more here.
 void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
 
+// The name of the process's next log: the first is `name` itself, each
+// later one (a UCI process plays many games) numbered "-2", "-3", ... before
+// ".txt", so that no game's log overwrites another's.
+std::string nextLogName(const std::string& name) {
+  static int logsOpened = 0;
+  if (++logsOpened == 1) return name;
+  return name.substr(0, name.size() - 4) + "-" + std::to_string(logsOpened) + ".txt";
+}
+
 } // namespace
 
 // Named after the engine's colour. Without a log (a read-only folder) the
@@ -27,7 +36,7 @@ void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
 void openDebugLog() {
   const char* colour = joc.gameColor != 0 ? "WHITE" : "BLACK";
   const std::string name = std::string("VornkelDebugFile_") + colour + ".txt";
-  if (debug_file == nullptr) debug_file = std::fopen(name.c_str(), "w");
+  if (debug_file == nullptr) debug_file = std::fopen(nextLogName(name).c_str(), "w");
   if (debug_file != nullptr) std::setvbuf(debug_file, nullptr, _IONBF, 0);
   debugLog("VornkelEngine is playing %s\n", colour);
 }
@@ -50,6 +59,22 @@ void takeOpponentReply(const char* heading) {
   std::free(san);
 }
 
+// Whether this turn asks the book: while the book phase lasts, with the
+// book on (OwnBook), unless the front end wants the position searched
+// whatever the book has (an analysis).
+bool asksTheBook() {
+  return joc.inBook && joc.options.ownBook && frontend->bookTurn() != BookTurn::SearchOnly;
+}
+
+// A front end that shows an evaluation of every position gets a search of
+// the book's position too, within the move's budget. It runs after the
+// book's lookup, so that the book draws from the random generator as it
+// does without it; its move is dropped and the front end told the book's.
+void searchBesideBookMove(const char* san) {
+  std::free(mind.getSanNegaMax());
+  frontend->tellBookMove(san);
+}
+
 // One book move; false once the book has nothing, which ends the book phase.
 bool playBookMove(Book& book) {
   char* san = book.getNextMove(joc.currentBoard, joc.gameColor);
@@ -58,6 +83,7 @@ bool playBookMove(Book& book) {
     joc.inBook = false;
     return false;
   }
+  if (frontend->bookTurn() == BookTurn::SearchAndPlay) searchBesideBookMove(san);
   joc.playEngineMove(san);
   joc.moveCount += 1;
   sendEngineMove(san);
@@ -87,10 +113,22 @@ void playSearchedMove() {
   sendEngineMove(san);
 }
 
+// The game the debug log is of (joc.gamesStarted when it was opened).
+int32_t gameOfTheLog = 0;
+
+// A game the front end started since the log was opened gets a log of its
+// own (UCI: a process may play many games).
+void logEachGameApart() {
+  if (joc.gamesStarted == gameOfTheLog) return;
+  gameOfTheLog = joc.gamesStarted;
+  startNewGameLog();
+}
+
 // The engine's move and the wait after it. The reply is logged by the
 // phase the move was made in.
 void playTurn(Book& book) {
-  if (joc.inBook && playBookMove(book)) {
+  logEachGameApart();
+  if (asksTheBook() && playBookMove(book)) {
     takeOpponentReply("Mutare adversar:");
     return;
   }
@@ -100,9 +138,16 @@ void playTurn(Book& book) {
 
 } // namespace
 
+void startNewGameLog() {
+  if (debug_file != nullptr) std::fclose(debug_file);
+  debug_file = nullptr;
+  openDebugLog();
+}
+
 void playGame() {
   takeFirstInstruction();
   openDebugLog();
+  gameOfTheLog = joc.gamesStarted;
   Book book; // one book for the whole process
   for (;;) playTurn(book);
 }

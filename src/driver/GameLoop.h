@@ -11,3 +11,7 @@ void playGame();
 // Opens the debug log, named after the engine's colour, and writes the
 // start line; a log already open stays open.
 void openDebugLog();
+
+// Closes the debug log and opens one for the game the front end has just
+// started, named after the engine's colour in it.
+void startNewGameLog();

@@ -590,9 +590,11 @@ bool Reader::choiceLine(const std::string& text) {
     // "C varianta PIECE(FROM -> TO) adica SAN"
     if (!matches(word, "%d varianta %d(%d -> %d) adica %s", &numbers, &word)) return false;
     const long long from = numbers[2], to = numbers[3];
-    if ((from == -1 || from == -2) && log.engineSide)
+    // A search beside a book move (UCI) leaves the book's squares.
+    const bool squaresKept = turn.bookMove;
+    if (!squaresKept && (from == -1 || from == -2) && log.engineSide)
       castlingSquares(static_cast<int>(from), *log.engineSide, move.from, move.to);
-    else if (from >= 0 && from < 64 && to >= 0 && to < 64)
+    else if (!squaresKept && from >= 0 && from < 64 && to >= 0 && to < 64)
       move.from = static_cast<int>(from), move.to = static_cast<int>(to);
     startDump(DumpOf::Chosen);
     return true;

@@ -48,6 +48,9 @@ public:
   bool inBook = true;
   // What the front end set of the engine's settings; kept across games.
   Options options;
+  // The games a UCI front end has started in this process (a position that
+  // starts anew, ucinewgame): the game loop gives each its own debug log.
+  int32_t gamesStarted = 0;
 
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
