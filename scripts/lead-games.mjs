@@ -14,10 +14,11 @@
 // FEN tag or the initial position); the material is counted after each ply.
 // For each folder it prints the score lines of its summary.txt, then one line
 // for each game with such a lead: its round, the engine's colour, the longest
-// run of the lead (plies, from which move) and the largest lead, the result
-// for the engine and how the game ended (won; drawn by stalemate,
-// repetition, the fifty-move rule, insufficient material, the move limit or
-// agreement; lost), with the ending's words from the PGN. Totals follow, per
+// run of the lead (plies, from which move), the largest lead and the lead in
+// the final position, the result for the engine and how the game ended (won;
+// drawn by stalemate, repetition, the fifty-move rule, insufficient
+// material, the move limit or agreement; lost), with the ending's words from
+// the PGN. Totals follow, per
 // folder and for all folders together. A game that does not replay is
 // named and left out of the counts.
 import { existsSync, readFileSync } from 'node:fs';
@@ -147,7 +148,7 @@ function leadGames(folder) {
     console.log(
       `  game ${round} (engine ${engineSide === 'w' ? 'white' : 'black'}): lead of ${leadPawns}+ for ` +
         `${run.plies} plies from move ${fromMove} (largest ${run.largest}), ` +
-        `${game.sans.length} plies in all; ${game.tags.Result} ${end} {${game.ending}}`,
+        `${game.sans.length} plies in all, ${replayed.leads.at(-1)} at the end; ${game.tags.Result} ${end} {${game.ending}}`,
     );
   }
   return found;

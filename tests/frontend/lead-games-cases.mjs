@@ -30,7 +30,7 @@ const CASES = [
   ['stalemate named by xboard', 'white', WHITE_QUEEN, TO_STALEMATE, '1/2-1/2', 'Xboard adjudication: Stalemate',
     /lead of 5\+ for 11 plies from move 1 \(largest 9\).*drawn: stalemate/],
   ['repetition seen in the position', 'white', WHITE_QUEEN, REPEATING, '1/2-1/2', '',
-    /for 12 plies.*drawn: repetition/],
+    /for 12 plies.*, 9 at the end; 1\/2-1\/2 drawn: repetition/],
   ['fifty-move rule', 'white', WHITE_QUEEN, REPEATING, '1/2-1/2', 'Xboard adjudication: 50-move rule',
     /drawn: fifty moves/],
   ['move limit', 'white', WHITE_QUEEN, REPEATING, '1/2-1/2', 'Xboard adjudication: long game', /drawn: move limit/],
