@@ -1,5 +1,6 @@
 #include "board/Fen.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,17 @@ bool parseFen(const std::string& text, FenPosition& out, std::string& error) {
   return true;
 }
 
+namespace {
+constexpr long MOST_MOVES = 100000;
+
+int32_t moveNumberOf(const std::string& field) {
+  char* end = nullptr;
+  const long number = std::strtol(field.c_str(), &end, 10);
+  if (field.empty() || *end != '\0' || number < 1 || number > MOST_MOVES) return 1;
+  return static_cast<int32_t>(number);
+}
+} // namespace
+
 bool parsePlayableFen(const std::string& text, FenPosition& out, std::string& error) {
   FenPosition read;
   if (!parseFen(text, read, error)) return false;
@@ -144,6 +156,7 @@ bool parsePlayableFen(const std::string& text, FenPosition& out, std::string& er
   parseCastling(possibleCastling(fields.size() >= 3 ? fields[2] : "-", board), flags, error);
   read.board.setFlags(flags);
   read.enPassant = fields.size() >= 4 ? enPassantSquare(fields[3], board, read.sideToMove) : -1;
+  read.moveNumber = fields.size() >= 6 ? moveNumberOf(fields[5]) : 1;
   out = read;
   return true;
 }

@@ -5,7 +5,9 @@
 // Placement and side to move are read as usual. The castling field sets the
 // flags byte: K or Q present sets that side's castling-allowed bit; K absent
 // sets its h-rook bit, Q absent its a-rook bit (likewise k and q for black).
-// The en-passant field and the counters are accepted and ignored.
+// The en-passant field and the counters are accepted and ignored, but for
+// the move number that parsePlayableFen keeps (the game counts its moves
+// from it).
 #pragma once
 
 #include <cstdint>
@@ -16,7 +18,8 @@
 struct FenPosition {
   ChessBoard board;
   uint8_t sideToMove = WHITE;
-  int8_t enPassant = -1; // filled by parsePlayableFen only
+  int8_t enPassant = -1;  // filled by parsePlayableFen only
+  int32_t moveNumber = 1; // the full-move number; filled by parsePlayableFen only
 };
 
 // Reads a FEN; on failure returns false and says why in `error`.
@@ -28,7 +31,8 @@ bool parseFen(const std::string& text, FenPosition& out, std::string& error);
 // whose king or rook is not on its square is dropped. The en-passant square
 // is kept when a pawn of the side not on move stands just past it, as after
 // its double step, with that square and the one behind it empty; otherwise
-// there is none.
+// there is none. A move number that is not a whole number from 1 to
+// 100000 reads as 1.
 bool parsePlayableFen(const std::string& text, FenPosition& out, std::string& error);
 
 // The placement field alone, rank 8 first: a letter for each piece (upper

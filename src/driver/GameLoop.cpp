@@ -24,7 +24,7 @@ void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
 
 namespace {
 
-// The game the open log was opened for (joc.gamesBegun then).
+// The game the open log was opened for (joc.gamesStarted then).
 int32_t loggedGame = 0;
 
 const char* engineColourName() { return joc.gameColor != 0 ? "WHITE" : "BLACK"; }
@@ -34,7 +34,7 @@ const char* engineColourName() { return joc.gameColor != 0 ? "WHITE" : "BLACK"; 
 // told where it is.
 void openLogFile() {
   const std::string stem = std::string("VornkelDebugFile_") + engineColourName();
-  loggedGame = joc.gamesBegun;
+  loggedGame = joc.gamesStarted;
   if (!openDebugLogFile(joc.options.debugLogFolder, stem).empty()) return;
   const std::string state = platform::userStateFolder();
   if (state.empty()) return;
@@ -72,11 +72,29 @@ void sendEngineMove(char* san) {
 void takeOpponentReply(const char* heading) {
   debugLog("Obtinem mutarea adversarului...\n");
   char* san = frontend->waitForNextTurn();
-  if (joc.gamesBegun != loggedGame) startNewGameLog(); // the reply is the new game's
+  // A game the front end started meanwhile (UCI) gets a log of its own,
+  // which the reply already belongs to.
+  if (joc.gamesStarted != loggedGame) startNewGameLog();
   if (san == nullptr) return;
   debugLog("%s%s\n", heading, san);
   joc.currentBoard.printBoard();
   std::free(san);
+}
+
+// Whether this turn asks the book: while the book phase lasts, with the
+// book on (OwnBook), unless the front end wants the position searched
+// whatever the book has (an analysis).
+bool asksTheBook() {
+  return joc.inBook && joc.options.ownBook && frontend->bookTurn() != BookTurn::SearchOnly;
+}
+
+// A front end that shows an evaluation of every position gets a search of
+// the book's position too, within the move's budget. It runs after the
+// book's lookup, so that the book draws from the random generator as it
+// does without it; its move is dropped and the front end told the book's.
+void searchBesideBookMove(const char* san) {
+  std::free(mind.getSanNegaMax());
+  frontend->tellBookMove(san);
 }
 
 // One book move; false once the book has nothing, which ends the book phase.
@@ -87,6 +105,7 @@ bool playBookMove(Book& book) {
     joc.inBook = false;
     return false;
   }
+  if (frontend->bookTurn() == BookTurn::SearchAndPlay) searchBesideBookMove(san);
   joc.playEngineMove(san);
   joc.moveCount += 1;
   sendEngineMove(san);
@@ -119,7 +138,7 @@ void playSearchedMove() {
 // The engine's move and the wait after it. The reply is logged by the
 // phase the move was made in.
 void playTurn(Book& book) {
-  if (joc.inBook && playBookMove(book)) {
+  if (asksTheBook() && playBookMove(book)) {
     takeOpponentReply("Mutare adversar:");
     return;
   }

@@ -14,5 +14,5 @@ void openDebugLog();
 
 // Closes the log of the game before and opens the new game's, named after
 // the engine's colour in it. The game loop calls it before the engine's
-// first move of each game the UCI adapter counts (joc.gamesBegun).
+// first move of each game the UCI adapter counts (joc.gamesStarted).
 void startNewGameLog();

@@ -9,6 +9,11 @@
 #include "driver/game/Game.h"
 #include "platform/DebugLog.h"
 #include "search/Mind.h"
+#include "search/MoveTree.h"
+
+// The protocol offers the tree's cap up to the tree's own.
+static_assert(TREE_MEMORY_CAP == size_t(MAX_TREE_MEMORY_MB) << 20,
+              "the largest memory a front end may set is the tree's own cap");
 
 namespace {
 
@@ -21,7 +26,7 @@ public:
 
   char* hint() override {
     Book book;
-    if (book.keysPresent())
+    if (joc.options.ownBook && book.keysPresent())
       if (char* san = book.getNextMove(joc.currentBoard, joc.sideToMove)) return san;
     if (char* san = mind.searchQuietly(joc.currentBoard, joc.sideToMove)) return san;
     // The one move the tree cannot make.

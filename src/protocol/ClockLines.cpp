@@ -31,6 +31,7 @@ bool readLevelLine(const char* line, Clock& clock) {
   if (fields < 1 || minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 59) return false;
   clock.periodMoves = moves;
   clock.incrementMs = static_cast<int64_t>(increment * 1000);
+  clock.fixedMoveMs = 0; // one time control at a time: this one replaces "st"
   clock.given = true;
   if (!clock.timeLineSeen)
     clock.engineTime = clock.opponentTime = (minutes * 60 + (fields == 2 ? seconds : 0)) * 100;
@@ -41,6 +42,9 @@ void readStLine(const char* line, Clock& clock) {
   double seconds = 0;
   if (std::sscanf(line, "%*s %lf", &seconds) != 1 || !(seconds > 0) || seconds > 86400) return;
   clock.fixedMoveMs = static_cast<int64_t>(seconds * 1000);
+  // One time control at a time: this one replaces "level".
+  clock.periodMoves = MOVES_PER_CONTROL;
+  clock.incrementMs = 0;
   clock.given = true;
 }
 

@@ -18,6 +18,8 @@ void readOtimLine(const char* line, Clock& clock);
 // "level MPS BASE INC": MPS moves a period (0 the whole game), BASE minutes
 // or minutes:seconds, INC seconds added after each move. Before the first
 // time line, the base is both clocks. False when the line is refused.
+// "level" and "st" are two forms of one time control: the last one read
+// holds, and each ends the other.
 bool readLevelLine(const char* line, Clock& clock);
 // "st N": N seconds for every move.
 void readStLine(const char* line, Clock& clock);

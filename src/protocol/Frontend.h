@@ -25,6 +25,13 @@ struct LevelReport {
   std::string coordinates; // the same move as e2e4, e7e8q, e1g1
 };
 
+// How the engine's turn treats the book, as the front end asked for it.
+enum class BookTurn {
+  Play,          // the book's move where it has one, unsearched (XBoard's games)
+  SearchAndPlay, // the position searched and each level reported, then the book's move
+  SearchOnly,    // an analysis: the position searched, the book not asked
+};
+
 class Frontend {
 public:
   virtual ~Frontend() = default;
@@ -44,6 +51,12 @@ public:
   // Where the debug log went when the working folder took no file: said in
   // the protocol's own way for a remark, once for each such log.
   virtual void tellLogPlace(const char* path) = 0;
+  // How this turn uses the book; by default its moves are played as they
+  // come.
+  virtual BookTurn bookTurn() const { return BookTurn::Play; }
+  // After a search under BookTurn::SearchAndPlay, the engine plays the
+  // book's move `san` (SAN, not yet played) instead of the search's.
+  virtual void tellBookMove(const char* san) { (void)san; }
 };
 
 // What an analysis found, for the front end's progress line.

@@ -1,19 +1,33 @@
 // The UCI adapter.
 //
-//   uci            id name, id author, uciok (the engine has no options)
+//   uci            id name, id author, the options (protocol/UciOptions.h),
+//                  uciok
 //   isready        readyok
+//   setoption name NAME [value VALUE]
+//                  the option set; an unknown name or a refused value gets
+//                  "info string ..."
 //   ucinewgame     the next position starts a new game
 //   position startpos | fen FEN [moves M...]
-//                  moves in coordinates (e2e4, e7e8q, castling e1g1); a
-//                  list that extends the game's plays on from it, any other
-//                  starts anew (book, move counter); a move that is not
-//                  legal is refused ("info string ...") with the rest
+//                  moves as UCI writes them (e2e4, e7e8q, castling e1g1:
+//                  lower case, a promotion with its letter and no other move
+//                  with one); a list that extends the game's plays on from
+//                  it, any other starts anew (book, move counter, debug
+//                  log); a move that is not legal or not so written is
+//                  refused ("info string ...") with the rest. A FEN the
+//                  engine cannot play from, or none, leaves no position:
+//                  "info string ...", and every go then answers "info
+//                  string no position" and "bestmove 0000" until a position
+//                  is set
 //   go [wtime btime winc binc movestogo movetime depth infinite ponder]
 //                  the engine moves for the side on move; under infinite or
-//                  ponder its bestmove waits for stop (or ponderhit)
+//                  ponder its bestmove waits for stop (or ponderhit), and
+//                  the position is searched even where the book has a move;
+//                  under any other go a book move comes after a search of
+//                  the position ("info depth ...") and "info string book
+//                  move M"
 //   stop, ponderhit  outside a search: nothing to do
 //   quit           exit status 0
-// Anything else (setoption, debug, register, ...) is ignored.
+// Anything else (debug, register, ...) is ignored.
 #include "protocol/Uci.h"
 
 #include <cctype>
@@ -30,6 +44,7 @@
 #include "platform/Platform.h"
 #include "protocol/Adapters.h"
 #include "protocol/ClockLines.h"
+#include "protocol/UciOptions.h"
 
 Uci uci;
 
@@ -50,6 +65,8 @@ std::string lastReceived;
 std::string firstPiece;
 // Set by "go infinite" and "go ponder": the bestmove waits for the word.
 bool bestmoveWaits = false;
+// The last position line set no position: go has nothing to play from.
+bool noPosition = false;
 
 void write(const std::string& line) { std::fputs((line + "\n").c_str(), stdout); }
 
@@ -84,33 +101,54 @@ std::string lowerCase(std::string text) {
 void answerUci() {
   write("id name VornkelEngine");
   write("id author the VornkelEngine authors");
+  for (const std::string& option : uci_options::declarations()) write(option);
   write("uciok");
 }
 
-// A new game from `base`: the start position or a FEN; false when the FEN
-// cannot be played from (the game is then the start position).
+void setOption(const std::string& line) {
+  const std::string refusal = uci_options::setOption(line);
+  if (!refusal.empty()) write("info string " + refusal);
+}
+
+// A new game from `base`: the start position or a FEN; false, and no
+// position, when the FEN cannot be played from.
 bool startAnew(const std::string& base) {
   joc.newGame();
-  joc.gamesBegun += 1; // a log of its own (driver/GameLoop.h)
   joc.inBook = true;
   joc.moveCount = 0;
   joc.pastFirstControl = false;
+  joc.gamesStarted += 1;
   gameBase = base;
   gameMoves.clear();
-  if (base == "startpos") return true;
-  if (joc.setPosition(base.c_str())) return true;
-  write("info string illegal position " + base + "; the start position instead");
-  gameBase = "startpos";
+  noPosition = false;
+  if (base == "startpos" || joc.setPosition(base.c_str())) return true;
+  write("info string illegal position " + (base.empty() ? "(no FEN)" : base) +
+        ": no position until the next position line");
+  gameBase.clear();
+  noPosition = true;
   return false;
+}
+
+// Whether `move` is written as UCI writes the moves of the game's position:
+// two squares in lower case, and a promotion letter (q, r, b, n) exactly
+// when a pawn of the side on move reaches its last rank. Whether the move
+// is legal the game decides.
+bool writtenAsUci(const std::string& move) {
+  if (!isCoordinateMove(move.c_str()) || move != lowerCase(move)) return false;
+  const int from = (move[0] - 'a') + 8 * (move[1] - '1');
+  const int toRank = move[3] - '1';
+  const bool pawn = (joc.currentBoard.board(joc.sideToMove, PAWN) >> from) & 1;
+  const bool promotes = pawn && (toRank == 0 || toRank == 7);
+  return promotes == (move.size() == 5);
 }
 
 void playListed(const std::vector<std::string>& moves, size_t from) {
   for (size_t i = from; i < moves.size(); ++i) {
-    const std::string move = lowerCase(moves[i]);
-    if (!joc.playReceivedMove(move.c_str())) {
-      write("info string illegal move " + moves[i] + " refused: the position stays after " +
+    const std::string& move = moves[i];
+    if (!writtenAsUci(move) || !joc.playReceivedMove(move.c_str())) {
+      write("info string illegal move " + move + " refused: the position stays after " +
             (gameMoves.empty() ? std::string("the start") : gameMoves.back()));
-      debugLog("Mutare ilegala refuzata:%s\n", moves[i].c_str());
+      debugLog("Mutare ilegala refuzata:%s\n", move.c_str());
       return;
     }
     gameMoves.push_back(move);
@@ -118,7 +156,8 @@ void playListed(const std::vector<std::string>& moves, size_t from) {
   }
 }
 
-// "position startpos|fen FEN [moves ...]".
+// "position startpos|fen FEN [moves ...]". A line with neither startpos nor
+// fen is a position the engine cannot play from.
 void setPosition(const std::vector<std::string>& words) {
   size_t at = 1;
   std::string base;
@@ -128,15 +167,12 @@ void setPosition(const std::vector<std::string>& words) {
   } else if (at < words.size() && words[at] == "fen") {
     for (++at; at < words.size() && words[at] != "moves"; ++at)
       base += (base.empty() ? "" : " ") + words[at];
-  } else {
-    return;
   }
   std::vector<std::string> moves;
   if (at < words.size() && words[at] == "moves") moves.assign(words.begin() + at + 1, words.end());
-  bool extends = base == gameBase && moves.size() >= gameMoves.size();
-  for (size_t i = 0; extends && i < gameMoves.size(); ++i)
-    extends = lowerCase(moves[i]) == gameMoves[i];
-  if (!extends) startAnew(base);
+  bool extends = !base.empty() && base == gameBase && moves.size() >= gameMoves.size();
+  for (size_t i = 0; extends && i < gameMoves.size(); ++i) extends = moves[i] == gameMoves[i];
+  if (!extends && !startAnew(base)) return;
   playListed(moves, extends ? gameMoves.size() : 0);
 }
 
@@ -155,6 +191,16 @@ void go(const std::vector<std::string>& words) {
   debugLog("UCI: %s\n", lineOf(words).c_str());
 }
 
+void bestmove(const std::string& move);
+
+// "go ..." without a position: nothing is searched or played.
+void answerWithoutPosition(const std::vector<std::string>& words) {
+  bestmoveWaits = false;
+  for (const std::string& word : words) bestmoveWaits |= word == "infinite" || word == "ponder";
+  write("info string no position");
+  bestmove("0000");
+}
+
 // Reads commands until "go"; the opponent's last move, when a position line
 // brought one, as a heap text.
 char* waitForGo() {
@@ -168,10 +214,15 @@ char* waitForGo() {
       answerUci();
     } else if (command == "isready") {
       write("readyok");
+    } else if (command == "setoption") {
+      setOption(line);
     } else if (command == "ucinewgame") {
       gameBase.clear();
+      joc.gamesStarted += 1;
     } else if (command == "position") {
       setPosition(words);
+    } else if (command == "go" && noPosition) {
+      answerWithoutPosition(words);
     } else if (command == "go") {
       go(words);
       if (lastReceived.empty()) return nullptr;
@@ -206,6 +257,7 @@ void bestmove(const std::string& move) {
 void Uci::initialize(const char* firstLine) {
   gameBase.clear();
   gameMoves.clear();
+  noPosition = false;
   firstPiece = firstLine;
 }
 
@@ -240,3 +292,13 @@ void Uci::reportLevel(const LevelReport& report) {
 void Uci::tellUserError(const char* text) { write(std::string("info string ") + text); }
 
 void Uci::tellLogPlace(const char* path) { write(std::string("info string debug log: ") + path); }
+
+// An analysis (go infinite, go ponder) is a search; any other go searches
+// a book position too, so that a client asking for an evaluation gets one.
+BookTurn Uci::bookTurn() const {
+  return bestmoveWaits ? BookTurn::SearchOnly : BookTurn::SearchAndPlay;
+}
+
+void Uci::tellBookMove(const char* san) {
+  write("info string book move " + coordinatesOfSan(joc.currentBoard, joc.gameColor, san));
+}

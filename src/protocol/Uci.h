@@ -5,7 +5,9 @@
 // having been set by "position" (a list that extends the game's moves
 // plays on in the same game, any other starts it anew). The engine plays the
 // side on move; "bestmove" carries its move in coordinates. One thread:
-// commands that come during a search are read after it.
+// commands that come during a search are read after it. Every new game is
+// counted in the game (joc.gamesStarted), for the game loop to give it a
+// debug log of its own.
 #pragma once
 
 #include "protocol/Frontend.h"
@@ -24,6 +26,8 @@ public:
   void reportLevel(const LevelReport& report) override;
   void tellUserError(const char* text) override;
   void tellLogPlace(const char* path) override;
+  BookTurn bookTurn() const override;
+  void tellBookMove(const char* san) override;
 };
 
 extern Uci uci;

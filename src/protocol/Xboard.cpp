@@ -4,8 +4,8 @@
 //
 // Handshake: lines are dropped until "protover 2" (or later), which the
 // features answer; their reply is never awaited. A version-1 front end says
-// "xboard" and then its first command without a protover: that line ends
-// the handshake, and the first wait obeys it.
+// "xboard" (or "xboard\r\n") and then its first command without a protover:
+// that line ends the handshake, and the first wait obeys it.
 //
 // Both waits last until the engine is to move: "go", or a legal move while
 // the engine plays (not in force mode, the game not over, no analysis).
@@ -32,14 +32,17 @@
 //   | black    | whole line    | yes   | yes  | sideToMove = 0, gameColor = 1    |
 //   | new      | whole line    | yes   | yes  | start position, white on move,   |
 //   |          |               |       |      | no history, gameColor = 0,       |
-//   |          |               |       |      | forceMode = false, the game on;  |
-//   |          |               |       |      | the move counter and the phase   |
-//   |          |               |       |      | (book, search) go on             |
+//   |          |               |       |      | forceMode = false, the game on,  |
+//   |          |               |       |      | no "sd" limit; the move counter  |
+//   |          |               |       |      | and the phase (book, search) go  |
+//   |          |               |       |      | on                               |
 //   | quit     | whole line    | yes   | yes  | exit status 0                    |
 //   | go       | whole line    | yes   | yes  | unless the game is over: no      |
 //   |          |               |       |      | analysis, forceMode = false,     |
 //   |          |               |       |      | gameColor = sideToMove; the wait |
-//   |          |               |       |      | ends                             |
+//   |          |               |       |      | ends. Over, on a board without a |
+//   |          |               |       |      | legal move: the line that ended  |
+//   |          |               |       |      | the game, again                  |
 //   | undo     | whole line    | yes   | yes  | the last move taken back         |
 //   | remove   | whole line    | yes   | yes  | the last two moves taken back    |
 //   | post     | whole line    | yes   | yes  | thinking lines on                |
@@ -56,20 +59,26 @@
 //   |          |               |       |      | line                             |
 //   | setboard | first word    | yes   | yes  | the FEN's position, side on      |
 //   |          |               |       |      | move, castling and en passant;   |
-//   |          |               |       |      | no history. Refused:             |
-//   |          |               |       |      | "tellusererror Illegal           |
-//   |          |               |       |      | position", "Error (illegal       |
-//   |          |               |       |      | position): setboard ..."         |
+//   |          |               |       |      | no history. Refused: "Error      |
+//   |          |               |       |      | (illegal position): setboard     |
+//   |          |               |       |      | ...", and no analysis until the  |
+//   |          |               |       |      | position changes                 |
 //   | ping     | first word    | yes   | yes  | "pong N"                         |
 //   | result   | first word    | yes   | yes  | the game is over                 |
 //   | level    | first word    | yes   | yes  | the clock's period, base and     |
-//   |          |               |       |      | increment (protocol/ClockLines.h)|
-//   | st       | first word    | yes   | yes  | the clock's time of every move   |
+//   |          |               |       |      | increment, no "st"               |
+//   |          |               |       |      | (protocol/ClockLines.h)          |
+//   | st       | first word    | yes   | yes  | the clock's time of every move,  |
+//   |          |               |       |      | no "level"                       |
 //   | sd       | first word    | yes   | yes  | the last level searched          |
 //   | protover | first word    | yes   | yes  | from 2 on: the features, and the |
 //   |          |               |       |      | session speaks version 2         |
 //   | accepted | first word    | yes   | yes  | "accepted san": SAN again        |
 //   | rejected | first word    | yes   | yes  | "rejected san": coordinates      |
+//   | memory   | first word    | yes   | yes  | options.treeMemoryMb = N, N > 0  |
+//   | option   | first word    | yes   | yes  | "option NAME=VALUE": OwnBook,    |
+//   |          |               |       |      | Debug Log (1 or 0), Debug Log    |
+//   |          |               |       |      | Folder (a path) into options     |
 //   | time     | "time" and no | yes   | yes  | engineTime = number after the    |
 //   |          | "otim" in the |       |      | first word, logged as "Time      |
 //   |          | line          |       |      | Xboard: %d"                      |
@@ -79,8 +88,8 @@
 //   |          | word that     |       |      | send moves bare                  |
 //   |          | reads as a    |       |      |                                  |
 //   |          | move          |       |      |                                  |
-//   | xboard random hard easy computer name rating draw ics memory cores        |
-//   | egtpath option ? variant                                                  |
+//   | xboard random hard easy computer name rating draw ics cores egtpath nps   |
+//   | ? variant                                                                 |
 //   |          | first word    | yes   | yes  | known, left alone: no answer     |
 //   +----------+---------------+-------+------+----------------------------------+
 //   Any other whole line that is not blank: "Error (unknown command): TEXT".
@@ -89,7 +98,8 @@
 // does a move line without a second word, and an undo or remove with fewer
 // moves to take back. Lines are read in pieces of at most 39 characters
 // during the handshake and 99 afterwards; each piece counts as a line of its
-// own, except that a setboard line is read to its end. "\r\n" reads as "\n".
+// own, except that a setboard or option line is read to its end. "\r\n"
+// reads as "\n".
 // The end of input means the front end has gone: the process ends with
 // status 0.
 #include "protocol/Xboard.h"
@@ -131,6 +141,10 @@ struct Session {
   // changes, and its moves are never answered.
   bool analysing = false;
   bool analysisDue = false;
+  // Set by a refused setboard, until the position changes again: the front
+  // end no longer sees the engine's position, so no analysis is shown of it
+  // (pychess clears its analysers with an empty board between positions).
+  bool positionRefused = false;
   AnalysisSummary lastAnalysis;
   // Whether the piece just read goes on a line whose start an earlier piece
   // held: then it is no whole command.
@@ -181,14 +195,23 @@ bool isProtoverLine(const char* line) {
   return startsWithWord(line, "protover") && length > 0 && line[length - 1] == '\n';
 }
 
+// The game's position has changed: analysed again while analysing.
+void positionChanged() {
+  session.analysisDue = session.analysing;
+  session.positionRefused = false;
+}
+
 // A move line: the move for the side on move, when it is legal there. It
 // ends the wait (handed over as a heap text) when the engine is to answer.
 char* handleMove(Xboard& adapter, char* move) {
   if (!joc.playReceivedMove(move)) {
     adapter.illegalMoveEngineToXboard(move);
     debugLog("Mutare ilegala refuzata:%s\n", move);
-  } else if (joc.forceMode || joc.gameOver || session.analysing) {
-    session.analysisDue = session.analysing;
+    std::free(move);
+    return nullptr;
+  }
+  positionChanged();
+  if (joc.forceMode || joc.gameOver || session.analysing) {
     debugLog("Mutare fara raspuns (force):%s\n", move);
   } else {
     joc.gameColor = joc.sideToMove; // the engine plays the side now on move
@@ -203,7 +226,7 @@ char* handleMoveLine(Xboard& adapter, const char* line) {
   return move == nullptr ? nullptr : handleMove(adapter, move);
 }
 
-// A setboard line is read to its end, however many pieces it takes.
+// A line read to its end, however many pieces it takes.
 std::string wholeLine(const char* piece) {
   std::string text = piece;
   char more[COMMAND_LINE_SIZE];
@@ -283,6 +306,8 @@ const Rule RULES[] = {
     {"protover", Match::FirstWord, true, true, &Xboard::protoverCommandXboardToEngine},
     {"accepted", Match::FirstWord, true, true, &Xboard::acceptedCommandXboardToEngine},
     {"rejected", Match::FirstWord, true, true, &Xboard::rejectedCommandXboardToEngine},
+    {"memory", Match::FirstWord, true, true, &Xboard::memoryCommandXboardToEngine},
+    {"option", Match::FirstWord, true, true, &Xboard::optionCommandXboardToEngine},
     {"time", Match::TimeLine, true, true, &Xboard::timeCommandXboardToEngine},
     {"otim", Match::OtimLine, true, true, &Xboard::otimCommandXboardToEngine},
     {"MOVE", Match::BareMove, true, true, nullptr},
@@ -295,10 +320,9 @@ const Rule RULES[] = {
     {"rating", Match::Ignored, true, true, nullptr},
     {"draw", Match::Ignored, true, true, nullptr},
     {"ics", Match::Ignored, true, true, nullptr},
-    {"memory", Match::Ignored, true, true, nullptr},
     {"cores", Match::Ignored, true, true, nullptr},
     {"egtpath", Match::Ignored, true, true, nullptr},
-    {"option", Match::Ignored, true, true, nullptr},
+    {"nps", Match::Ignored, true, true, nullptr},
     {"?", Match::Ignored, true, true, nullptr},
     {"variant", Match::Ignored, true, true, nullptr},
 };
@@ -331,12 +355,19 @@ bool obeyedIn(const Rule& rule, Wait wait) {
   return wait == Wait::First ? rule.inFirstWait : rule.inMoveWait;
 }
 
+// A setboard line (a FEN) and an option line (a folder's path) are read to
+// their end.
+bool readsWholeLine(const Rule& rule) {
+  return rule.handler == &Xboard::setboardCommandXboardToEngine ||
+         rule.handler == &Xboard::optionCommandXboardToEngine;
+}
+
 // Obeys the rule that took the line: a move that ends the wait, else null.
 char* obey(Xboard& adapter, const Rule& rule, char* line, Wait wait) {
   if (rule.match == Match::MoveLine) return handleMoveLine(adapter, line);
   if (rule.match == Match::BareMove) return handleMove(adapter, heapCopy(bareMoveOf(line)));
   if (rule.handler == nullptr || !obeyedIn(rule, wait)) return nullptr;
-  if (rule.handler != &Xboard::setboardCommandXboardToEngine) {
+  if (!readsWholeLine(rule)) {
     (adapter.*rule.handler)(line);
     return nullptr;
   }
@@ -366,7 +397,9 @@ char* handleLine(Xboard& adapter, char* line, Wait wait) {
 
 // While analysing, a position that changed is searched again.
 void analyseWhenDue() {
-  if (!session.analysing || !session.analysisDue || engineServices == nullptr) return;
+  if (!session.analysing || !session.analysisDue || session.positionRefused ||
+      engineServices == nullptr)
+    return;
   session.analysisDue = false;
   session.lastAnalysis = engineServices->analyse();
 }
@@ -422,6 +455,7 @@ void Xboard::initialize(const char* firstLine) {
   session = Session{};
   char line[HANDSHAKE_LINE_SIZE];
   std::snprintf(line, sizeof line, "%s", firstLine);
+  turnCrLfIntoLf(line); // the session's later lines are read so too
   bool xboardSeen = false;
   for (bool first = true;; first = false) {
     if (!first) readLineOrExit(line, HANDSHAKE_LINE_SIZE);
@@ -437,11 +471,28 @@ void Xboard::initialize(const char* firstLine) {
   }
 }
 
+namespace {
+
+const char* checkValue(bool on) { return on ? "1" : "0"; }
+
+} // namespace
+
 // The engine plays one game per process, so it asks the front end for a
-// fresh process for every game (reuse=0). It analyses (analyze=1).
+// fresh process for every game (reuse=0). It analyses (analyze=1). It has
+// no node limit (nps=0: a client then sends no "nps"), and its tree's memory
+// is what "memory" sets. Its settings follow as options, with their values
+// now.
 void Xboard::initializeFeatures() {
   giveCommandToXboard("feature myname=\"VornkelEngine\" san=1 usermove=1\n");
   giveCommandToXboard("feature reuse=0 ping=1 setboard=1 analyze=1\n");
+  giveCommandToXboard("feature nps=0 memory=1\n");
+  const Options& options = joc.options;
+  const std::string lines[] = {
+      std::string("feature option=\"OwnBook -check ") + checkValue(options.ownBook) + "\"\n",
+      std::string("feature option=\"Debug Log -check ") + checkValue(options.debugLog) + "\"\n",
+      "feature option=\"Debug Log Folder -path " + options.debugLogFolder + "\"\n",
+  };
+  for (const std::string& line : lines) giveCommandToXboard(line.c_str());
   giveCommandToXboard("feature done=1\n");
 }
 
@@ -475,17 +526,43 @@ char* Xboard::waitForFirstTurn() { return getFirstMove(); }
 
 char* Xboard::waitForNextTurn() { return getMoveFromXboard(); }
 
+namespace {
+
+// The result of a game that `side` can no longer move in, as the engine
+// states it after its own move.
+const char* resultLine(uint8_t side, GameEnd end) {
+  if (end == GameEnd::Stalemate) return "1/2-1/2 {Stalemate}\n";
+  return side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n";
+}
+
+} // namespace
+
 // The move, and the game's end when the move ends it: front ends that leave
 // the rules to their engines (eboard) learn of the result only so.
 void Xboard::sendMove(const char* san) {
   sendMoveToXboard(san);
   const uint8_t side = joc.sideToMove;
   if (joc.hasAnyMove(side)) return;
-  if (joc.endWithoutMove(side) == GameEnd::Checkmate)
-    giveCommandToXboard(side == BLACK ? "1-0 {White mates}\n" : "0-1 {Black mates}\n");
-  else
-    giveCommandToXboard("1/2-1/2 {Stalemate}\n");
+  giveCommandToXboard(resultLine(side, joc.endWithoutMove(side)));
   debugLog("Partida s-a terminat dupa mutarea noastra.\n");
+}
+
+// A move asked for after the game ended on the board: the line that ended
+// it, as the engine said it then (its resignation or its claim when it had
+// no move, the result when its own move left the other side none). A client
+// that asks once more on the finished board (python-chess) waits for a line.
+// After a "result" on a board with moves left there is nothing to say.
+void Xboard::repeatGameEnd() {
+  const uint8_t side = joc.sideToMove;
+  if (joc.hasAnyMove(side)) return;
+  const GameEnd end = joc.endWithoutMove(side);
+  debugLog("Partida s-a terminat; rezultatul trimis din nou.\n");
+  if (side != joc.gameColor)
+    giveCommandToXboard(resultLine(side, end));
+  else if (end == GameEnd::Checkmate)
+    resignEngineToXboard();
+  else
+    stalemateEngineToXboard();
 }
 
 void Xboard::resign() { resignEngineToXboard(); }
@@ -561,15 +638,21 @@ void Xboard::bkCommandXboardToEngine(char*) {
   giveCommandToXboard("\n");
 }
 
+// The protocol's "new" also ends the depth limit of "sd"; the time control
+// stays.
 void Xboard::newCommandXboardToEngine(char*) {
   joc.newGame();
-  session.analysisDue = session.analysing;
+  joc.clock.depthLimit = 0;
+  positionChanged();
 }
 
 void Xboard::forceCommandXboardToEngine(char*) { joc.forceMode = true; }
 
 void Xboard::goCommandXboardToEngine(char*) {
-  if (joc.gameOver) return;
+  if (joc.gameOver) {
+    repeatGameEnd();
+    return;
+  }
   session.analysing = session.analysisDue = false;
   joc.forceMode = false;
   joc.gameColor = joc.sideToMove;
@@ -579,28 +662,31 @@ void Xboard::goCommandXboardToEngine(char*) {
 void Xboard::undoCommandXboardToEngine(char*) {
   if (!joc.takeBack(1)) return;
   debugLog("Mutare luata inapoi (undo)\n");
-  session.analysisDue = session.analysing;
+  positionChanged();
 }
 
 void Xboard::removeCommandXboardToEngine(char*) {
   if (!joc.takeBack(2)) return;
   debugLog("Doua mutari luate inapoi (remove)\n");
-  session.analysisDue = session.analysing;
+  positionChanged();
 }
 
 void Xboard::postCommandXboardToEngine(char*) { joc.showThinking = true; }
 
 void Xboard::nopostCommandXboardToEngine(char*) { joc.showThinking = false; }
 
+// A refused position is answered by the protocol's error line alone: a
+// front end shows a "tellusererror" as a dialog (pychess, on the empty board
+// it clears its analysers with), and the error line already tells it.
 void Xboard::setboardCommandXboardToEngine(char* line) {
   const std::string fen = argumentsOf(line);
   if (joc.setPosition(fen.c_str())) {
     debugLog("Pozitie noua (setboard):%s\n", fen.c_str());
-    session.analysisDue = session.analysing;
+    positionChanged();
     return;
   }
   debugLog("Pozitie refuzata (setboard):%s\n", fen.c_str());
-  giveCommandToXboard("tellusererror Illegal position\n");
+  session.positionRefused = true;
   const std::string error = "Error (illegal position): " + withoutLineEnd(line) + "\n";
   giveCommandToXboard(error.c_str());
 }
@@ -665,6 +751,43 @@ void Xboard::levelCommandXboardToEngine(char* line) {
 void Xboard::stCommandXboardToEngine(char* line) { readStLine(line, joc.clock); }
 
 void Xboard::sdCommandXboardToEngine(char* line) { readSdLine(line, joc.clock); }
+
+// "memory N": the tree's memory cap, N MiB, read when a search starts.
+void Xboard::memoryCommandXboardToEngine(char* line) {
+  int32_t megabytes = 0;
+  if (!readNumberAfterFirstWord(line, &megabytes) || megabytes <= 0) return;
+  joc.options.treeMemoryMb = megabytes;
+  debugLog("Memoria arborelui (memory): %d MB\n", megabytes);
+}
+
+namespace {
+
+// A check option's value, 1 or 0; false for anything else.
+bool readCheckValue(const std::string& value, bool& setting) {
+  if (value != "1" && value != "0") return false;
+  setting = value == "1";
+  return true;
+}
+
+} // namespace
+
+// "option NAME=VALUE", for the settings the features offer. A name the
+// engine does not offer, or a value that does not fit it, changes nothing.
+void Xboard::optionCommandXboardToEngine(char* line) {
+  const std::string setting = argumentsOf(line);
+  const size_t equals = setting.find('=');
+  if (equals == std::string::npos) return;
+  const std::string name = setting.substr(0, equals), value = setting.substr(equals + 1);
+  Options& options = joc.options;
+  bool taken = false;
+  if (name == "OwnBook") taken = readCheckValue(value, options.ownBook);
+  if (name == "Debug Log") taken = readCheckValue(value, options.debugLog);
+  if (name == "Debug Log Folder") {
+    options.debugLogFolder = value;
+    taken = true;
+  }
+  if (taken) debugLog("Optiune (option): %s\n", setting.c_str());
+}
 
 void Xboard::unknownCommandEngineToXboard(const char* line) {
   const std::string error = "Error (unknown command): " + withoutLineEnd(line) + "\n";

@@ -30,6 +30,9 @@ public:
   void resignEngineToXboard();
   // Claims the draw when the engine is stalemated.
   void stalemateEngineToXboard();
+  // The line that ended the game on the board, said again when a move is
+  // asked for on it.
+  void repeatGameEnd();
 
   void newCommandXboardToEngine(char* line);
   void forceCommandXboardToEngine(char* line);
@@ -49,6 +52,8 @@ public:
   void levelCommandXboardToEngine(char* line);
   void stCommandXboardToEngine(char* line);
   void sdCommandXboardToEngine(char* line);
+  void memoryCommandXboardToEngine(char* line);
+  void optionCommandXboardToEngine(char* line);
   void protoverCommandXboardToEngine(char* line);
   void acceptedCommandXboardToEngine(char* line);
   void rejectedCommandXboardToEngine(char* line);

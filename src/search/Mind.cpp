@@ -85,7 +85,7 @@ char* Mind::getSanNegaMax() {
   MoveTree tree;
   tree.laterLevelsCap = treeMemoryCap();
   // 2. This move's share of the clock (or the front end's fixed time), logged.
-  const MovesMade made{joc.moveCount, joc.pastFirstControl, joc.engineMoves};
+  const MovesMade made{joc.moveNumber - 1};
   const MovePlan plan = planMove(joc.clock, made, MoveTree::FIRST_LEVEL, tree.finalLevel);
   debugLog("Time left %d. Time per move %d.\n", joc.clock.engineTime,
            asLoggedInt(plan.timePerMoveMs));
@@ -95,6 +95,7 @@ char* Mind::getSanNegaMax() {
   if (plan.finalLevel != tree.finalLevel) debugLog("Depth limit: level %d\n", plan.finalLevel);
   tree.finalLevel = plan.finalLevel;
   tree.firstLevelBudget = plan.firstLevelBudgetMs;
+  tree.repeatable = joc.positionsSinceLastIrreversible(static_cast<uint8_t>(1 - joc.gameColor));
   debugLog("Returning San\n");
   // 3. The search, a little short of the share.
   FrontendListener listener;

@@ -132,6 +132,16 @@ void MoveTree::placeChild(mnod* parent, mnod* child) {
 // array of exactly its children's number, filled by placeChild: the same
 // children in the same order as adding them one by one, without the slack
 // of arrays grown fifteen slots at a time.
+// A pawn that reaches the last rank in the tree becomes the queen it
+// becomes on the board when the move is played (its SAN says "=Q"), so that
+// the evaluation below sees the queen. The tree makes no other promotion.
+namespace {
+void crownPawn(ChessBoard& board, uint8_t colour, int32_t square) {
+  board.removePiece(colour, PAWN, square);
+  board.addPiece(colour, QUEEN, square);
+}
+} // namespace
+
 template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour, int32_t material) {
   for (std::vector<mnod*>& bucket : arrivals) bucket.clear();
   bool keyed = false;
@@ -154,6 +164,7 @@ template <bool capturesOnly> mnod* MoveTree::expand(mnod* node, uint8_t colour, 
         child->from = static_cast<int8_t>(from);
         child->to = static_cast<int8_t>(to);
         child->piece = piece;
+        if (isPromotion(colour, to, piece)) crownPawn(child->board, colour, to);
         if (!keyed && from >= 0) {
           parentKey =
               material != NO_MATERIAL ? material : eval::materialAndSquares(node->board, colour);

@@ -33,6 +33,12 @@ struct mnod {
   mnod() : board(ChessBoard::LeftUnset{}) {}
 };
 
+// Whether colour's move of `piece` to `square` is a promotion, which the
+// tree makes a queen (MoveTree::expand).
+constexpr bool isPromotion(uint8_t colour, int32_t square, uint8_t piece) {
+  return piece == PAWN && attacks::onLastRank(colour, square);
+}
+
 // Most tree memory the pool hands out: well inside a 32-bit address space,
 // and a few GiB at most where pointers are 64 bits wide.
 constexpr size_t TREE_MEMORY_CAP = sizeof(void*) == 4 ? size_t(1) << 30 : size_t(3) << 30;
@@ -110,6 +116,11 @@ public:
   // (ROOT_CHECKMATED or ROOT_STALEMATED).
   char* IterativeDeepening(const ChessBoard& position, uint8_t colour, int64_t budget,
                            LevelListener* listener = nullptr);
+  // Positions of the game that a root move repeats when it gives one of
+  // them again (the opponent on move): such a move scores a draw, 0, and is
+  // not searched. Set before the search; the tree below the root knows no
+  // repetition.
+  std::vector<ChessBoard> repeatable;
   // The first level's own budget, when it may spend more than the budget
   // (set before the search; never below the budget).
   int64_t firstLevelBudget = 0;
@@ -134,6 +145,12 @@ public:
                          int32_t material = NO_MATERIAL);
 
   static constexpr int32_t SEARCH_BOUND = 3270000;
+  // The score of mating at `ply` plies from the root (the mated side has
+  // its negation): the bound less the distance, so that a nearer mate
+  // scores more. No evaluation comes near it; the full-width plies of the
+  // last level are the farthest a mate can be seen, well within MAX_MATE_PLY.
+  static constexpr int32_t MAX_MATE_PLY = 100;
+  static constexpr int32_t mateScoreAt(int32_t ply) { return SEARCH_BOUND - ply; }
   static constexpr int32_t ROOT_CHECKMATED = -1;
   static constexpr int32_t ROOT_STALEMATED = -2;
   static constexpr int32_t FIRST_LEVEL = 4;
@@ -167,8 +184,12 @@ private:
   static int32_t staticScore(const mnod* node, uint8_t colour, int32_t material);
   int64_t remainingMs(int64_t budget) const;
   bool closeLevel(int32_t level, int64_t budget);
-  int32_t mateMoves(int32_t level, uint8_t colour, const mnod* chosen);
-  int32_t mateLevel = 0; // the first level whose score showed a mate
+  int32_t mateMoves() const;
+  void markRepetitions(uint8_t colour);
+  bool repeatsGame(uint16_t child) const {
+    return child < rootRepeats.size() && rootRepeats[child];
+  }
+  std::vector<bool> rootRepeats; // by the root's child index
   char* announceChoice(int32_t chosen, uint8_t colour);
   void reportLevel(int32_t level, int32_t chosen, uint8_t colour, LevelListener* listener);
 

@@ -3,7 +3,9 @@
 // Scores are always from the point of view of the side to move in the node.
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
+#include "board/Fen.h"
 #include "board/LegalMoves.h"
 #include "eval/Evaluate.h"
 #include "platform/DebugLog.h"
@@ -36,15 +38,19 @@ void MoveTree::beginSearch() {
 
 void MoveTree::stopAsOnTimeOut() { stopped = true; }
 
-// A node below the root whose side to move has no legal move. Checkmated,
-// it keeps its alpha (fail-hard: the parent sees its beta). Stalemated, it
-// is a draw, kept inside the window.
+// A node below the root whose side to move has no legal move: mated at its
+// distance from the root (a nearer mate is better for the winner, a longer
+// one for the loser), or stalemated, a draw. Fail-hard: the score is kept
+// inside the window. Only the full-width plies see this: the capture
+// search's horizon does not know that a node has no move, and keeps its
+// static score.
 int32_t MoveTree::scoreWithoutMoves(mnod* node, int32_t alpha, int32_t beta, uint8_t colour) {
   const ChessBoard& b = node->board;
-  if (b.isCheck(colour, b.kingSquare(colour)) != 0) return alpha;
-  if (DRAW_SCORE < alpha) return alpha;
-  if (DRAW_SCORE > beta) return beta;
-  return DRAW_SCORE;
+  const bool mated = b.isCheck(colour, b.kingSquare(colour)) != 0;
+  const int32_t score = mated ? -mateScoreAt(node->depth) : DRAW_SCORE;
+  if (score < alpha) return alpha;
+  if (score > beta) return beta;
+  return score;
 }
 
 // The node's material and square sum, when the caller did not pass it:
@@ -57,11 +63,11 @@ int32_t MoveTree::materialOnEntry(const mnod* node, uint8_t colour, int32_t mate
 }
 
 // The child's sum for the opponent, from its parent's: the move's gain for
-// an ordinary move, summed afresh for castling.
+// an ordinary move, summed afresh for castling and for a promotion.
 inline int32_t MoveTree::childMaterial(const mnod* node, uint8_t colour, int32_t material,
                                        const mnod* child) {
   if (material == NO_MATERIAL) return NO_MATERIAL;
-  if (child->from < 0)
+  if (child->from < 0 || isPromotion(colour, child->to, child->piece))
     return eval::materialAndSquares(child->board, static_cast<uint8_t>(1 - colour));
   return node->board.materialAfterMove(material, colour, child->from, child->to, child->piece);
 }
@@ -130,9 +136,12 @@ int32_t MoveTree::NegaScout(mnod* node, int32_t alpha, int32_t beta, uint8_t col
   const uint8_t opponent = static_cast<uint8_t>(1 - colour);
   for (uint16_t i = 0; i < node->childCount; ++i) {
     mnod* child = node->children[i];
-    const int32_t answer = NegaScout(child, -beta, -alpha, opponent, depth - 1, budget,
-                                     childMaterial(node, colour, material, child));
-    const int32_t v = -NegaScoutAnswer::read(answer, false).value;
+    int32_t v = DRAW_SCORE; // a root move that repeats the game is a draw, not searched
+    if (!atRoot || !repeatsGame(i)) {
+      const int32_t answer = NegaScout(child, -beta, -alpha, opponent, depth - 1, budget,
+                                       childMaterial(node, colour, material, child));
+      v = -NegaScoutAnswer::read(answer, false).value;
+    }
     if (v > alpha) {
       alpha = v;
       lastScore = v;
@@ -176,23 +185,15 @@ bool MoveTree::closeLevel(int32_t level, int64_t budget) {
   return true;
 }
 
-namespace {
-bool isCheckmate(const ChessBoard& board, uint8_t colour) {
-  return board.isCheck(colour, board.kingSquare(colour)) != 0 && !hasLegalMove(board, colour);
-}
-} // namespace
-
-// A mate the search has seen, in moves: the search's bounds are a mate
-// within the full-width plies of the level that first saw it; the side
-// searched mates on one of its own moves (at once when the chosen move
-// mates), or is mated on one of the opponent's. 0 for no mate.
-int32_t MoveTree::mateMoves(int32_t level, uint8_t colour, const mnod* chosen) {
-  const bool mating = rootScore >= SEARCH_BOUND, mated = rootScore <= -SEARCH_BOUND;
-  if (!mating && !mated) return 0;
-  if (mateLevel == 0) mateLevel = level;
-  if (mated) return -((mateLevel - 1) / 2);
-  const uint8_t opponent = static_cast<uint8_t>(1 - colour);
-  return isCheckmate(chosen->board, opponent) ? 1 : mateLevel / 2;
+// A mate the search has seen, in moves, read from the root's score: the
+// mated node's distance from the root, in plies, is what the score falls
+// short of the bound by. The side searched mates on one of its own moves
+// (the first ply is its move), or is mated on one of the opponent's. 0 for
+// no mate.
+int32_t MoveTree::mateMoves() const {
+  if (rootScore >= mateScoreAt(MAX_MATE_PLY)) return (SEARCH_BOUND - rootScore + 1) / 2;
+  if (rootScore <= -mateScoreAt(MAX_MATE_PLY)) return -((SEARCH_BOUND + rootScore) / 2);
+  return 0;
 }
 
 // Tells the listener of a completed level: the move chosen at it and the
@@ -200,8 +201,7 @@ int32_t MoveTree::mateMoves(int32_t level, uint8_t colour, const mnod* chosen) {
 void MoveTree::reportLevel(int32_t level, int32_t chosen, uint8_t colour, LevelListener* listener) {
   if (listener == nullptr) return;
   const mnod* child = root->children[chosen];
-  const int32_t mate = mateMoves(level, colour, child);
-  listener->levelCompleted(root->board, colour, *child, level, rootScore, mate,
+  listener->levelCompleted(root->board, colour, *child, level, rootScore, mateMoves(),
                            platform::clockMs() - startClock, nodesCreated);
 }
 
@@ -232,6 +232,35 @@ char* firstLegalMove(const ChessBoard& board, uint8_t colour) {
 }
 } // namespace
 
+namespace {
+// The same pieces on the same squares and the same castling rights (the
+// side on move is the caller's to match).
+bool samePosition(const ChessBoard& a, const ChessBoard& b) {
+  return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 &&
+         castlingField(a.getFlags()) == castlingField(b.getFlags());
+}
+} // namespace
+
+// The root's moves that give a position of `repeatable` again, found once
+// for both levels, each told in the log. The root is expanded here when
+// there is a game to repeat: the same children in the same order as the
+// first level would make.
+void MoveTree::markRepetitions(uint8_t colour) {
+  rootRepeats.clear();
+  if (repeatable.empty()) return;
+  if (root->childCount == 0) creareNivelTree(root, colour);
+  rootRepeats.assign(root->childCount, false);
+  for (uint16_t i = 0; i < root->childCount; ++i) {
+    const mnod* child = root->children[i];
+    for (const ChessBoard& seen : repeatable)
+      if (samePosition(child->board, seen)) rootRepeats[i] = true;
+    if (!rootRepeats[i]) continue;
+    char* san = root->board.getSANofMove(colour, child->from, child->to, child->piece);
+    debugLog("Mutarea %s repeta o pozitie: scor 0\n", san != nullptr ? san : "?");
+    std::free(san);
+  }
+}
+
 char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, int64_t budget,
                                    LevelListener* listener) {
   // 1. The root is a copy of the position, searched for `colour`.
@@ -241,6 +270,7 @@ char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, i
   if (root == nullptr) return firstLegalMove(position, colour);
   root->board = position;
   root->parent = nullptr;
+  markRepetitions(colour);
   // 2. Child 0 unless a level completes.
   int32_t chosen = 0;
   // 3. Level 4, then level 5 on the same tree.

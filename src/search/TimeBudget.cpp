@@ -9,14 +9,21 @@ namespace {
 // Moves still to come, as the share of a clock for the whole game counts them.
 constexpr int64_t WHOLE_GAME_MOVES_TO_GO = 30;
 
+// The design's counter for a period of MOVES_PER_CONTROL moves, read from
+// the game's moves: the moves made in the current period, and whether the
+// first period is over (from then on the design counts from 70).
+int32_t movesInPeriod(const MovesMade& made) { return made.inGame % MOVES_PER_CONTROL; }
+bool pastFirstControl(const MovesMade& made) { return made.inGame >= MOVES_PER_CONTROL; }
+
 // Moves left in the game's period: the design's count for a period of
-// MOVES_PER_CONTROL moves, else from the engine's moves in this game.
+// MOVES_PER_CONTROL moves, else the period's moves less those the game has
+// had in it.
 int64_t periodMovesToGo(const Clock& clock, const MovesMade& made) {
   if (clock.movesToGoGiven > 0) return clock.movesToGoGiven;
   if (clock.periodMoves == MOVES_PER_CONTROL)
-    return movesToGo(made.moveCount, made.pastFirstControl);
+    return movesToGo(movesInPeriod(made), pastFirstControl(made));
   if (clock.periodMoves <= 0) return WHOLE_GAME_MOVES_TO_GO;
-  return clock.periodMoves - made.sinceNewGame % clock.periodMoves;
+  return clock.periodMoves - made.inGame % clock.periodMoves;
 }
 
 // The share of this move, in milliseconds: the fixed time of "st" (no more
@@ -27,7 +34,7 @@ int64_t shareMs(const Clock& clock, const MovesMade& made) {
   if (clock.fixedMoveMs > 0)
     return clock.timeLineSeen && left < clock.fixedMoveMs ? left : clock.fixedMoveMs;
   if (clock.periodMoves == MOVES_PER_CONTROL && clock.incrementMs == 0 && clock.movesToGoGiven == 0)
-    return timePerMoveMs(clock.engineTime, made.moveCount, made.pastFirstControl);
+    return timePerMoveMs(clock.engineTime, movesInPeriod(made), pastFirstControl(made));
   const int64_t share = left / periodMovesToGo(clock, made) + clock.incrementMs;
   return clock.incrementMs > 0 && share > left / 2 ? left / 2 : share;
 }

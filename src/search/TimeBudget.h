@@ -52,11 +52,12 @@ struct MovePlan {
   int64_t firstLevelBudgetMs;
 };
 
-// The engine's moves so far, as the game loop counts them.
+// The engine's moves so far, as the front end counts them: the game's
+// moves, not the engine's own count, so that a game begun from an opening
+// line, a loaded game or a position ends each period where the front end
+// does.
 struct MovesMade {
-  int32_t moveCount;     // in the current time-control period (the design's)
-  bool pastFirstControl; // the counter has wrapped once (the design's)
-  int32_t sinceNewGame;  // since "new" or the start, book moves included
+  int32_t inGame; // the engine's moves before this one: the game's move number less one
 };
 
 // The plan of the engine's next move from the clock as the front end set it

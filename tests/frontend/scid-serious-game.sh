@@ -249,7 +249,7 @@ game_verdict() {
   node "$here/scid-serious-game.mjs" check "${files[@]}" --min-moves "$ENGINE_MOVES" \
     --ocr "$folder/notation.txt" >"$folder/check.txt" || verdict=$?
   cat "$folder/check.txt"
-  ((verdict != 3)) || { echo "theirs: OCR read no move in scid's notation pane"; return 3; }
+  ((verdict != 3)) || { echo "theirs: OCR did not read the engine's moves in scid's notation pane"; return 3; }
   ((verdict != 2)) || { echo "theirs: the game could not be checked"; return 3; }
   return "$verdict"
 }

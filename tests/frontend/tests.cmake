@@ -80,6 +80,10 @@ set_tests_properties(frontend.xboard_openings frontend.xboard_positions frontend
 # endings as xboard writes them.
 add_test(NAME frontend.game_ending_cases COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/game-ending-cases.mjs)
 set_tests_properties(frontend.game_ending_cases PROPERTIES LABELS "frontend;referee;match" TIMEOUT 120)
+# scripts/lead-games.mjs, which reads how a match's won games ended, on a
+# table of made-up games.
+add_test(NAME frontend.lead_games_cases COMMAND ${NODE_EXECUTABLE} ${FRONTEND_TEST_DIR}/lead-games-cases.mjs)
+set_tests_properties(frontend.lead_games_cases PROPERTIES LABELS "frontend;referee;match" TIMEOUT 120)
 # The exit status of every way out of xboard-lib.sh, which ctest reads as
 # the front-end tests' verdict.
 add_test(NAME frontend.xboard_lib_cases COMMAND bash ${FRONTEND_TEST_DIR}/xboard-lib-cases.sh)

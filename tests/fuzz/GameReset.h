@@ -13,6 +13,7 @@ inline void resetGame() {
   joc.pastFirstControl = false;
   joc.inBook = true;
   joc.showThinking = false;
+  joc.options = Options{};
 }
 
 // What is wrong with a position the game holds, or null when it is sound:

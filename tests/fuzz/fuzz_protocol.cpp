@@ -6,8 +6,9 @@
 //
 // Beside the sanitizers' checks, a plain model of the command table, written
 // apart from the adapter, reads the same stream; what ended each wait, the
-// state of the game's members, its position and the number of moves it
-// keeps, and the way the run ended must agree with it.
+// state of the game's members (its clock and its options included), its
+// position and the number of moves it keeps, the result lines said again on
+// a finished board, and the way the run ended must agree with it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BufferInput.h"
 #include "GameReset.h"
 #include "board/Fen.h"
+#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 #include "board/SlidingAttacks.h"
@@ -47,7 +51,12 @@ struct State {
   int gameColor = 0, sideToMove = 1;
   int32_t engineTime = 0, opponentTime = 0;
   bool forceMode = false, gameOver = false, showThinking = false;
-  std::vector<std::string> turns; // what ended each wait: the move, or "(go)"
+  // The time control: "st"'s time, "level"'s period and increment, "sd".
+  int64_t fixedMoveMs = 0, incrementMs = 0;
+  int32_t periodMoves = MOVES_PER_CONTROL, depthLimit = 0;
+  Options options;
+  std::vector<std::string> turns;    // what ended each wait: the move, or "(go)"
+  std::vector<std::string> gameEnds; // the result lines said, in order
   ChessBoard board;
   size_t history = 0;
   int endStatus = -1;
@@ -72,7 +81,7 @@ public:
         obey(line);
         break;
       }
-      xboardSeen = line == "xboard\n";
+      xboardSeen = line == "xboard\n"; // "xboard\r\n" too: next() reads CR LF as LF
     }
     for (;;) {
       std::string line;
@@ -97,12 +106,13 @@ private:
       past_.clear();
       state_.gameColor = 0;
       state_.forceMode = state_.gameOver = false;
+      state_.depthLimit = 0; // the protocol's "new" ends "sd"
     } else if (line == "analyze\n") {
       analysing_ = true; // moves are played and never answered
     } else if (line == "exit\n") {
       analysing_ = false;
     } else if (line == "go\n") {
-      if (state_.gameOver) return;
+      if (state_.gameOver) return gameEndAgain();
       analysing_ = false;
       state_.forceMode = false;
       state_.gameColor = now_.sideToMove;
@@ -122,8 +132,18 @@ private:
       state_.gameOver = true;
     } else if (firstWordIs(line, "level")) {
       level(line);
-    } else if (firstWordIs(line, "st") || firstWordIs(line, "sd") ||
-               firstWordIs(line, "protover") || firstWordIs(line, "accepted") ||
+    } else if (firstWordIs(line, "st")) {
+      st(line);
+    } else if (firstWordIs(line, "sd")) {
+      int32_t depth = 0;
+      if (numberAfterFirstWord(line, depth) && depth > 0) state_.depthLimit = depth;
+    } else if (firstWordIs(line, "memory")) {
+      int32_t megabytes = 0;
+      if (numberAfterFirstWord(line, megabytes) && megabytes > 0)
+        state_.options.treeMemoryMb = megabytes;
+    } else if (firstWordIs(line, "option")) {
+      option(argumentsOf(wholeLine(line)));
+    } else if (firstWordIs(line, "protover") || firstWordIs(line, "accepted") ||
                firstWordIs(line, "rejected")) {
     } else if (line.find("otim") != std::string::npos) {
       numberAfterFirstWord(line, state_.opponentTime);
@@ -147,6 +167,48 @@ private:
     if (fields < 1 || minutes < 0 || minutes > 100000 || seconds < 0 || seconds > 59) return;
     if (!timeLineSeen_)
       state_.engineTime = state_.opponentTime = (minutes * 60 + (fields == 2 ? seconds : 0)) * 100;
+    state_.periodMoves = moves;
+    state_.incrementMs = static_cast<int64_t>(increment * 1000);
+    state_.fixedMoveMs = 0; // "level" replaces "st"
+  }
+
+  // "st N": N seconds a move, replacing "level".
+  void st(const std::string& line) {
+    double seconds = 0;
+    if (std::sscanf(line.c_str(), "%*s %lf", &seconds) != 1 || !(seconds > 0) || seconds > 86400)
+      return;
+    state_.fixedMoveMs = static_cast<int64_t>(seconds * 1000);
+    state_.periodMoves = MOVES_PER_CONTROL;
+    state_.incrementMs = 0;
+  }
+
+  // "option NAME=VALUE" for the three settings the features offer.
+  void option(const std::string& setting) {
+    const size_t equals = setting.find('=');
+    if (equals == std::string::npos) return;
+    const std::string name = setting.substr(0, equals), value = setting.substr(equals + 1);
+    const bool check = value == "0" || value == "1";
+    if (name == "OwnBook" && check) state_.options.ownBook = value == "1";
+    if (name == "Debug Log" && check) state_.options.debugLog = value == "1";
+    if (name == "Debug Log Folder") state_.options.debugLogFolder = value;
+  }
+
+  // "go" on a finished board without a legal move: the line that ended the
+  // game, again; the engine's resignation or claim when it is the side on
+  // move, else the other side's mate or stalemate.
+  void gameEndAgain() {
+    const uint8_t side = static_cast<uint8_t>(now_.sideToMove);
+    if (hasLegalMove(now_.board, side)) return;
+    char* capture = legalEnPassantCapture(now_.board, side, now_.enPassant);
+    std::free(capture);
+    if (capture != nullptr) return;
+    const bool check = now_.board.isCheck(side, now_.board.kingSquare(side)) != 0;
+    if (!check)
+      state_.gameEnds.push_back("1/2-1/2 {Stalemate}");
+    else if (side == state_.gameColor)
+      state_.gameEnds.push_back(side == 0 ? "1-0 {BLACK resigns}" : "0-1 {WHITE resigns}");
+    else
+      state_.gameEnds.push_back(side == 0 ? "1-0 {White mates}" : "0-1 {Black mates}");
   }
 
   static std::string firstWord(const std::string& line) {
@@ -280,11 +342,42 @@ void takeTurn(char* move, State& state) {
   std::free(move);
 }
 
+// The engine's output of one run, which goes to a scratch file: emptied
+// before the run, read after it.
+FILE* output = nullptr;
+
+void emptyOutput() {
+  std::fflush(stdout);
+  if (ftruncate(fileno(stdout), 0) != 0) std::abort();
+  std::rewind(stdout);
+}
+
+// The result lines of the run's output, in order.
+std::vector<std::string> gameEndsSaid() {
+  std::fflush(stdout);
+  std::vector<std::string> ends;
+  std::rewind(output);
+  char line[256];
+  while (std::fgets(line, sizeof line, output) != nullptr) {
+    std::string text = line;
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (text.rfind("1-0 {", 0) == 0 || text.rfind("0-1 {", 0) == 0 ||
+        text.rfind("1/2-1/2 {", 0) == 0)
+      ends.push_back(text);
+  }
+  return ends;
+}
+
 State runAdapter() {
   State state;
   game_reset::resetGame();
+  emptyOutput();
   try {
-    xboard.initialize();
+    // The session's first piece comes raw, as the program's start reads it
+    // before it chooses the protocol.
+    char first[40];
+    if (!platform::readInputLine(first, sizeof first)) throwEnding(0);
+    xboard.initialize(first);
     takeTurn(xboard.getFirstMove(), state);
     for (;;) takeTurn(xboard.getMoveFromXboard(), state);
   } catch (const Ended& ending) {
@@ -297,13 +390,24 @@ State runAdapter() {
   state.forceMode = joc.forceMode;
   state.gameOver = joc.gameOver;
   state.showThinking = joc.showThinking;
+  state.fixedMoveMs = joc.clock.fixedMoveMs;
+  state.incrementMs = joc.clock.incrementMs;
+  state.periodMoves = joc.clock.periodMoves;
+  state.depthLimit = joc.clock.depthLimit;
+  state.options = joc.options;
   state.board = joc.currentBoard;
   state.history = joc.movesPlayed();
+  state.gameEnds = gameEndsSaid();
   return state;
 }
 
 bool sameBoard(const ChessBoard& a, const ChessBoard& b) {
   return std::memcmp(a.boards, b.boards, sizeof a.boards) == 0 && a.getFlags() == b.getFlags();
+}
+
+bool sameOptions(const Options& a, const Options& b) {
+  return a.ownBook == b.ownBook && a.treeMemoryMb == b.treeMemoryMb && a.debugLog == b.debugLog &&
+         a.debugLogFolder == b.debugLogFolder;
 }
 
 void expectSame(const State& adapter, const State& model) {
@@ -312,20 +416,30 @@ void expectSame(const State& adapter, const State& model) {
       adapter.sideToMove == model.sideToMove && adapter.engineTime == model.engineTime &&
       adapter.opponentTime == model.opponentTime && adapter.forceMode == model.forceMode &&
       adapter.gameOver == model.gameOver && adapter.showThinking == model.showThinking &&
+      adapter.fixedMoveMs == model.fixedMoveMs && adapter.incrementMs == model.incrementMs &&
+      adapter.periodMoves == model.periodMoves && adapter.depthLimit == model.depthLimit &&
+      sameOptions(adapter.options, model.options) && adapter.gameEnds == model.gameEnds &&
       sameBoard(adapter.board, model.board) && adapter.history == model.history &&
       adapter.endStatus == model.endStatus;
   if (same) return;
-  std::fprintf(stderr,
-               "adapter: %zu turns, colour %d, side %d, time %d, otim %d, force %d, over %d, "
-               "post %d, %zu moves kept, end %d\n"
-               "model:   %zu turns, colour %d, side %d, time %d, otim %d, force %d, over %d, "
-               "post %d, %zu moves kept, end %d\nboards %s\n",
-               adapter.turns.size(), adapter.gameColor, adapter.sideToMove, adapter.engineTime,
-               adapter.opponentTime, adapter.forceMode, adapter.gameOver, adapter.showThinking,
-               adapter.history, adapter.endStatus, model.turns.size(), model.gameColor,
-               model.sideToMove, model.engineTime, model.opponentTime, model.forceMode,
-               model.gameOver, model.showThinking, model.history, model.endStatus,
-               sameBoard(adapter.board, model.board) ? "agree" : "differ");
+  std::fprintf(
+      stderr,
+      "adapter: %zu turns, colour %d, side %d, time %d, otim %d, force %d, over %d, "
+      "post %d, %zu moves kept, end %d, %zu result lines\n"
+      "model:   %zu turns, colour %d, side %d, time %d, otim %d, force %d, over %d, "
+      "post %d, %zu moves kept, end %d, %zu result lines\n"
+      "boards %s, time controls %s, options %s\n",
+      adapter.turns.size(), adapter.gameColor, adapter.sideToMove, adapter.engineTime,
+      adapter.opponentTime, adapter.forceMode, adapter.gameOver, adapter.showThinking,
+      adapter.history, adapter.endStatus, adapter.gameEnds.size(), model.turns.size(),
+      model.gameColor, model.sideToMove, model.engineTime, model.opponentTime, model.forceMode,
+      model.gameOver, model.showThinking, model.history, model.endStatus, model.gameEnds.size(),
+      sameBoard(adapter.board, model.board) ? "agree" : "differ",
+      adapter.fixedMoveMs == model.fixedMoveMs && adapter.incrementMs == model.incrementMs &&
+              adapter.periodMoves == model.periodMoves && adapter.depthLimit == model.depthLimit
+          ? "agree"
+          : "differ",
+      sameOptions(adapter.options, model.options) ? "agree" : "differ");
   std::abort();
 }
 
@@ -335,9 +449,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   sliding::initTables();
   platform::setInputLineSource(buffer_input::takeLine);
   platform::setProcessEnding(throwEnding);
-  // The engine's answers are of no interest here; the clock lines' log
-  // writes are, so the log goes nowhere rather than nowhere at all.
-  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  // Of the engine's answers the result lines are compared, so they go to a
+  // scratch file; the clock lines' log writes are exercised too, so the log
+  // goes nowhere rather than nowhere at all.
+  output = std::tmpfile();
+  if (output == nullptr || dup2(fileno(output), fileno(stdout)) < 0) std::abort();
   debug_file = std::fopen("/dev/null", "w");
   return 0;
 }

@@ -45,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<report::PgnGame> games = report::readPgn(pgnText);
   const report::PgnGame* pgn = games.empty() ? nullptr : &games.front();
   std::ostringstream page;
-  report::writeGamePage(page, {&log, pgn, "VornkelDebugFile_WHITE.txt", std::nullopt, "", "", ""});
+  report::GamePage input;
+  input.log = &log;
+  input.pgn = pgn;
+  input.logName = "VornkelDebugFile_WHITE.txt";
+  report::writeGamePage(page, input);
   // The PGN's tags are shown on the page: as many bytes again at most,
   // escaped (six bytes for one at the most).
   const std::size_t bound = PAGE_PER_BYTE * size + (pgn != nullptr ? 6 * size : 0) + PAGE_FIXED;

@@ -6,7 +6,15 @@
 // is the quick one of an empty clock or level 4; the input ends after 60
 // go lines. Checked: no crash, an answer "readyok" for every "isready" the
 // engine read, every "bestmove" a legal move of the side that was to move
-// (or 0000 when it had none), and the position sound at every wait.
+// (or 0000 when it had none), and the position sound at every wait. A model
+// of the position lines, a second game fed the same lines, says where each
+// go stands: a move is taken only when it is written as the board's own
+// writer of coordinates writes that move (lower case, the promotion letter
+// on a promotion and on nothing else, no SAN), and a FEN the game cannot
+// play from, or none, leaves no position. Each bestmove is then checked
+// against the model's position, and after a refused position it must be
+// 0000 after "info string no position".
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,11 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "BufferInput.h"
 #include "GameReset.h"
+#include "board/Fen.h"
 #include "board/MoveNotation.h"
 #include "board/MoveRules.h"
 #include "board/SlidingAttacks.h"
@@ -55,24 +66,78 @@ void checkPosition(const ChessBoard& b) {
   if (const char* fault = game_reset::unsoundPosition(b)) fail(fault);
 }
 
-// A bestmove just sent: the game has played it already, so the position
-// before it is the game's last but one.
-void checkBestmove(const std::string& move) {
-  const ChessBoard* before = joc.positionBeforeLastMove();
-  if (move == "0000") return; // the game says why: checked by the tests
-  if (before == nullptr) fail("a bestmove and no move in the game", move);
-  if (!isCoordinateMove(move.c_str())) fail("a bestmove not in coordinates", move);
-  const uint8_t mover = static_cast<uint8_t>(1 - joc.sideToMove);
-  const std::string san = sanForReader(*before, mover, move.c_str());
-  // Any en-passant square the last move may have left: a legal move under
-  // one of them is legal.
-  for (int enPassant = -1; enPassant < 64; ++enPassant) {
-    ChessBoard after = *before;
-    if (!san.empty() && applyLegalSan(after, mover, enPassant, san.c_str())) return;
-    if (enPassant == -1) enPassant = 15; // then ranks 3 and 6 only
-    if (enPassant == 23) enPassant = 39;
+// --- the model of the position lines -----------------------------------------
+
+Game model;
+bool modelHasNoPosition = false;
+// What each go read by the engine must answer from: its position as a FEN,
+// or "" for none; the oldest first.
+std::deque<std::string> goesToAnswer;
+std::string lastOutputLine;
+
+std::vector<std::string> wordsOf(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// Plays `text` on the model when it is the board's own writing of a legal
+// move there.
+bool playAsWritten(const std::string& text) {
+  const ChessBoard before = model.currentBoard;
+  const uint8_t mover = model.sideToMove;
+  const std::string san = sanForReader(before, mover, text.c_str());
+  if (san.empty() || coordinatesOfSan(before, mover, san.c_str()) != text) return false;
+  return model.playReceivedMove(text.c_str());
+}
+
+void modelPositionLine(const std::vector<std::string>& words) {
+  size_t at = 1;
+  std::string fen;
+  const bool fromStart = words.size() > 1 && words[1] == "startpos";
+  if (fromStart) ++at;
+  if (!fromStart && words.size() > 1 && words[1] == "fen")
+    for (++at; at < words.size() && words[at] != "moves"; ++at)
+      fen += (fen.empty() ? "" : " ") + words[at];
+  model.newGame();
+  modelHasNoPosition = !fromStart && (fen.empty() || !model.setPosition(fen.c_str()));
+  if (modelHasNoPosition || at >= words.size() || words[at] != "moves") return;
+  for (++at; at < words.size() && playAsWritten(words[at]); ++at) {
   }
-  fail("an illegal bestmove", move);
+}
+
+// A whole line as the engine reads it.
+void modelLine(const std::string& line) {
+  const std::vector<std::string> words = wordsOf(line);
+  if (words.empty()) return;
+  if (words[0] == "position") modelPositionLine(words);
+  if (words[0] == "go")
+    goesToAnswer.push_back(modelHasNoPosition ? "" : toFen(model.currentBoard, model.sideToMove));
+}
+
+// A bestmove just sent: the game has played it already, so the position
+// before it is the game's last but one. It answers the oldest go.
+void checkBestmove(const std::string& move) {
+  if (goesToAnswer.empty()) fail("a bestmove without a go", move);
+  const std::string expected = goesToAnswer.front();
+  goesToAnswer.pop_front();
+  if (expected.empty()) {
+    if (move != "0000" || lastOutputLine != "info string no position")
+      fail("a go without a position answered otherwise than 0000 after its word", move);
+    return;
+  }
+  if (move == "0000") {
+    if (model.hasAnyMove(model.sideToMove)) fail("bestmove 0000 with a legal move", expected);
+    return; // the game says why: checked by the tests
+  }
+  const ChessBoard* before = joc.positionBeforeLastMove();
+  if (before == nullptr) fail("a bestmove and no move in the game", move);
+  const uint8_t mover = static_cast<uint8_t>(1 - joc.sideToMove);
+  if (toFen(*before, mover) != expected)
+    fail("a bestmove for a position other than the position lines set", move + " / " + expected);
+  if (!isCoordinateMove(move.c_str())) fail("a bestmove not in coordinates", move);
+  if (!playAsWritten(move)) fail("an illegal bestmove", move);
 }
 
 // Reads what the engine wrote since the last look.
@@ -87,6 +152,7 @@ void checkOutput() {
     text.pop_back();
     if (text.rfind("bestmove ", 0) == 0) checkBestmove(text.substr(9));
     if (text == "readyok") --readiesRead;
+    lastOutputLine = text;
   }
 }
 
@@ -119,6 +185,7 @@ bool readFromBuffer(char* line, int size) {
     if (!buffer_input::takeLine(line, size)) {
       // The engine obeys a last line without its end too.
       if (firstWordOf(partialLine.c_str()) == "isready") ++readiesRead;
+      modelLine(partialLine);
       partialLine.clear();
       return false;
     }
@@ -130,16 +197,30 @@ bool readFromBuffer(char* line, int size) {
     partialLine += line;
     if (!ended) return true;
     const std::string command = firstWordOf(partialLine.c_str());
+    if (command == "go" && ++goLines > GO_LINES) {
+      partialLine.clear();
+      return false;
+    }
+    modelLine(partialLine);
     partialLine.clear();
-    if (command == "go" && ++goLines > GO_LINES) return false;
     if (command == "isready") ++readiesRead;
     return true;
   }
 }
 
+// Every game's log of the last input (a UCI process writes one a game).
+void removeLogs() {
+  DIR* logs = opendir(folder);
+  if (logs == nullptr) return;
+  while (const dirent* entry = readdir(logs))
+    if (std::strncmp(entry->d_name, "VornkelDebugFile_", 17) == 0)
+      std::remove((std::string(folder) + "/" + entry->d_name).c_str());
+  closedir(logs);
+}
+
 void removeFolder() {
-  for (const char* name : {"random1.bin", "random2.bin", "VornkelDebugFile_WHITE.txt",
-                           "VornkelDebugFile_BLACK.txt", "output.txt"})
+  removeLogs();
+  for (const char* name : {"random1.bin", "random2.bin", "output.txt"})
     std::remove((std::string(folder) + "/" + name).c_str());
   rmdir(folder);
 }
@@ -172,6 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   goLines = readiesRead = 0;
   uciSent = false;
   partialLine.clear();
+  model.newGame();
+  modelHasNoPosition = false;
+  goesToAnswer.clear();
+  lastOutputLine.clear();
   game_reset::resetGame();
   joc.clock.given = true;
   if (debug_file != nullptr) std::fclose(debug_file);
@@ -188,6 +273,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status != 0) fail("the session ended with a status other than 0");
   if (readiesRead != 0) fail("an isready without its readyok");
   checkPosition(joc.currentBoard);
+  if (!goesToAnswer.empty()) fail("a go without its bestmove");
+  if (debug_file != nullptr) std::fclose(debug_file);
+  debug_file = nullptr;
+  removeLogs();
   // The output file starts afresh for the next input.
   std::fflush(stdout);
   if (ftruncate(fileno(stdout), 0) != 0) fail("cannot empty the output file");

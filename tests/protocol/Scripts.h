@@ -15,10 +15,15 @@ inline const std::string HANDSHAKE = "xboard\nprotover 2\n";
 // xboard's answers to the features; the engine never waits for them.
 inline const std::string ACCEPTED =
     "accepted myname\naccepted san\naccepted usermove\naccepted reuse\naccepted ping\n"
-    "accepted setboard\naccepted analyze\naccepted done\n";
+    "accepted setboard\naccepted analyze\naccepted nps\naccepted memory\naccepted option\n"
+    "accepted option\naccepted option\naccepted done\n";
 
 inline const std::string FEATURES = "feature myname=\"VornkelEngine\" san=1 usermove=1\n"
                                     "feature reuse=0 ping=1 setboard=1 analyze=1\n"
+                                    "feature nps=0 memory=1\n"
+                                    "feature option=\"OwnBook -check 1\"\n"
+                                    "feature option=\"Debug Log -check 1\"\n"
+                                    "feature option=\"Debug Log Folder -path \"\n"
                                     "feature done=1\n";
 
 inline const std::string WHITE_LOG = "VornkelDebugFile_WHITE.txt";

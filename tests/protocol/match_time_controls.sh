@@ -4,7 +4,8 @@
 # engine's place, and xboard's debug file (kept in logs/ for every game)
 # must show the "level" or "st" line and the first "time" line the engine
 # got; the match's first line names the stall guard that follows from the
-# control. Malformed controls and unknown arguments end the match with
+# control. Malformed controls, unknown arguments and UCI options for the
+# opponent that are malformed or come without --uci end the match with
 # status 2 before it starts; --help prints the usage with status 0.
 #
 #   match_time_controls.sh MATCH_SCRIPT WORK_FOLDER
@@ -69,7 +70,8 @@ for entry in "${CASES[@]}"; do
 done
 
 BAD=("--st 1.5" "--st 0" "--st 1 --tc 1" "--tc 40/0" "--tc 0/0" "--tc 1+x" "--tc 40/20x" "--tc 1+1+1"
-  "--tc 40/2+1" "--no-such-option")
+  "--tc 40/2+1" "--no-such-option" "--uci --uci-option UCI_Elo" "--uci --uci-option =1350"
+  "--uci-option UCI_Elo=1350")
 for options in "${BAD[@]}"; do
   code=0
   # shellcheck disable=SC2086 # the words are the options

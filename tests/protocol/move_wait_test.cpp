@@ -168,18 +168,21 @@ TEST(MoveWaitNew, RestartsThePositionAndMakesTheEngineBlack) {
   EXPECT_NE(log.find(REPLY + "e4\n" + afterE4 + "\nFLAGS:"), std::string::npos) << log;
 }
 
-// The first period is 40 engine moves, later ones too; the moves to go of
-// each search show the counter: 40 less the moves made, and 70 less them
-// once it has wrapped. A clock of 99 centiseconds keeps every share a few
-// milliseconds, so every search is short. Each move is made from the start
-// position again, set up by setboard, which keeps the counter, and "go":
-// so no reply can be refused, whatever the engine played.
+// The first period is 40 moves, later ones too; the moves to go of each
+// search show the count: 40 less the moves made, and 70 less them once it
+// has wrapped. The moves made are the game's, from its move number. A clock
+// of 99 centiseconds keeps every share a few milliseconds, so every search
+// is short. Each move is made from the start position again, set up by
+// setboard with the move number the game has reached, and "go": so no reply
+// can be refused, whatever the engine played.
 TEST(MoveCounter, WrapsAfterFortyMovesAndCountsAgain) {
   ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
   std::string script = ENGINE_WHITE_STARTS;
   for (int reply = 0; reply < 42; ++reply)
     script += lines({"time 99", "otim 99", "force",
-                     "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "go"});
+                     "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 " +
+                         std::to_string(reply + 2),
+                     "go"});
   const EngineRun run = runWithKeysOnly(script + "quit\n");
   const std::string log = expectWhiteGameWithoutBook(run);
 

@@ -220,8 +220,9 @@ const WorkflowCase WORKFLOW_CASES[] = {
      DataFiles::KeysOnly,
      2,
      WHITE_LOG,
-     {"tellusererror Illegal position\nError (illegal position): setboard 8/8/8/8/8/8/8/8 w - -\n"},
-     {"Pozitie refuzata (setboard):8/8/8/8/8/8/8/8 w - -\n"}},
+     {"Error (illegal position): setboard 8/8/8/8/8/8/8/8 w - -\n"},
+     {"Pozitie refuzata (setboard):8/8/8/8/8/8/8/8 w - -\n"},
+     {"tellusererror"}},
     // En passant and castling from the FEN, the engine's opponent using them.
     {"SetboardWithEnPassantAndCastling",
      lines({"new", "force", "setboard rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQK2R w KQkq f6 0 3",
@@ -238,14 +239,15 @@ const WorkflowCase WORKFLOW_CASES[] = {
      WHITE_LOG,
      {"\nmove ", "pong 7\n"},
      {}},
-    // The engine mated resigns and plays no more until a new game.
+    // The engine mated resigns and plays no more until a new game; asked to
+    // move again, it resigns again.
     {"MovesAfterAResignation",
      lines({"new", "force", "setboard " + WHITE_MATED, "go", "usermove Kf1", "go", "new",
             "usermove e4", "quit"}),
      DataFiles::KeysAndBook,
      1,
      WHITE_LOG,
-     {"0-1 {WHITE resigns}\nIllegal move: Kf1\nmove "},
+     {"0-1 {WHITE resigns}\nIllegal move: Kf1\n0-1 {WHITE resigns}\nmove "},
      {"Am primit sah mat.\n"}},
     {"MovesAfterAResult",
      lines({"new", "usermove e4", "result 0-1 {White resigns}", "usermove Nf3", "go", "quit"}),

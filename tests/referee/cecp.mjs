@@ -13,8 +13,8 @@
 // "usermove" or bare, in either notation. At every point where the engine is
 // to move, its next line must be a legal move (or, with no legal move, its
 // resignation or its stalemate claim); every move chess.js refuses must have
-// been answered "Illegal move: TEXT", every refused position "tellusererror
-// Illegal position" and "Error (illegal position): ...", every ping its pong;
+// been answered "Illegal move: TEXT", every refused position "Error (illegal
+// position): ...", every ping its pong;
 // thinking lines may come only while post is on, before a move, or in
 // analysis; and nothing else may be said.
 //
@@ -24,7 +24,8 @@
 //     is a queen's, "e8Q" a promotion); its answers to "hint", "bk" and "."
 //     judged; every line that is no command it knows answered "Error
 //     (unknown command): LINE"; a move that mates or stalemates followed by
-//     its claim, word for word;
+//     its claim, word for word, and a "go" on the finished board answered
+//     by a true claim again;
 //   - 'any', another engine's: any features that end in "feature done=1";
 //     moves in strict SAN or coordinates with their promotion piece; a
 //     command it may not know answered or passed over in silence; after any
@@ -178,16 +179,20 @@ const secondWord = (line) => line.trim().split(/\s+/)[1] ?? '';
 
 // --- the two sets of rules ----------------------------------------------------
 
-const OWN_FEATURES = [
+export const OWN_FEATURES = [
   'feature myname="VornkelEngine" san=1 usermove=1',
   'feature reuse=0 ping=1 setboard=1 analyze=1',
+  'feature nps=0 memory=1',
+  'feature option="OwnBook -check 1"',
+  'feature option="Debug Log -check 1"',
+  'feature option="Debug Log Folder -path "',
   'feature done=1',
 ];
 // Commands this engine knows and leaves without an answer, by first word
 // (and any line with "time" or "otim" in it, which it reads as a clock).
 const OWN_SILENT = new Set(['xboard', 'random', 'hard', 'easy', 'computer', 'name', 'rating', 'draw', 'ics',
-  'memory', 'cores', 'egtpath', 'option', '?', 'variant', 'level', 'st', 'sd', 'accepted', 'rejected',
-  'protover']);
+  'memory', 'cores', 'egtpath', 'option', 'nps', '?', 'variant', 'level', 'st', 'sd', 'accepted',
+  'rejected', 'protover']);
 // Commands this engine knows only as the whole line.
 const OWN_WHOLE_LINES = new Set(['new', 'force', 'go', 'white', 'black', 'undo', 'remove', 'post',
   'nopost', 'analyze', 'exit', '.', 'hint', 'bk']);
@@ -389,6 +394,23 @@ class Referee {
     this.over = true;
   }
 
+  // A move asked for after the game's end, on a board without a legal move:
+  // this engine says again that the game is over, truly (its resignation or
+  // claim, or the result its own move gave). With a move left (a "result"
+  // line ended the game) it says nothing.
+  expectGameEndAgain() {
+    const { game } = this.board;
+    if (game.moves().length > 0) return;
+    this.skipAnalysisLines();
+    const line = this.peek();
+    const mate = game.turn() === 'b' ? '1-0 {White mates}' : '0-1 {Black mates}';
+    if ((line === mate && game.isCheckmate()) || overOnTurn(game, line) === '') {
+      ++this.next;
+      return;
+    }
+    this.fault(`expected the game's end again in ${game.fen()}, got "${line ?? '(nothing)'}"`);
+  }
+
   frontEndMove(text) {
     const played = this.rules.readFrontEndMove(this.board.game, text);
     if (!played) {
@@ -500,6 +522,7 @@ const COMMANDS = {
     r.force = r.over = false;
   },
   go: (r) => {
+    if (r.over && r.rules.own) r.expectGameEndAgain();
     if (r.over) return;
     r.force = false;
     r.engineTurn();
@@ -531,7 +554,6 @@ const COMMANDS = {
   setboard: (r, line) => {
     const fen = line.trim().slice('setboard'.length).trim();
     if (r.board.setboard(fen)) return;
-    r.expectLine('tellusererror Illegal position', `refused ${fen}`);
     r.expectLine(`Error (illegal position): ${line}`, `refused ${fen}`);
   },
   ping: (r, line) => {

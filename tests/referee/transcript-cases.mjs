@@ -13,6 +13,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { OWN_FEATURES } from './cecp.mjs';
 import { caseTally } from './lib/cases.mjs';
 
 const REFEREE = join(dirname(fileURLToPath(import.meta.url)), 'transcript.mjs');
@@ -225,11 +226,6 @@ const ANY_ENGINE_CASES = [
   },
 ];
 
-const OWN_FEATURES = [
-  'feature myname="VornkelEngine" san=1 usermove=1',
-  'feature reuse=0 ping=1 setboard=1 analyze=1',
-  'feature done=1',
-];
 const OWN_OPENING = ['xboard', 'protover 2', 'new'];
 
 // By this engine's own rules (the default, as the protocol tests run it).
@@ -275,10 +271,49 @@ const OWN_ENGINE_CASES = [
   },
   {
     name: 'a refused position without its error line',
-    sent: [...OWN_OPENING, 'setboard 8/8/8/8/8/8/8/8 w - - 0 1'],
-    answered: [...OWN_FEATURES, 'tellusererror Illegal position'],
+    sent: [...OWN_OPENING, 'setboard 8/8/8/8/8/8/8/8 w - - 0 1', 'ping 1'],
+    answered: [...OWN_FEATURES, 'pong 1'],
     right: false,
     reason: 'expected "Error (illegal position): setboard',
+  },
+  {
+    name: 'a refused position with a dialog',
+    sent: [...OWN_OPENING, 'setboard 8/8/8/8/8/8/8/8 w - - 0 1'],
+    answered: [...OWN_FEATURES, 'tellusererror Illegal position', 'Error (illegal position): setboard 8/8/8/8/8/8/8/8 w - - 0 1'],
+    right: false,
+    reason: 'expected "Error (illegal position): setboard',
+  },
+  {
+    name: 'its mate said again when asked to move on the finished board',
+    sent: [...OWN_OPENING, 'usermove f3', 'usermove g4', 'force', 'go', 'ping 1'],
+    answered: [...OWN_FEATURES, 'move e5', 'move Qh4#', '0-1 {Black mates}', '0-1 {Black mates}', 'pong 1'],
+    right: true,
+  },
+  {
+    name: 'its resignation said again when asked to move once more',
+    sent: ['xboard', 'random', 'force', 'f2f3', 'e7e5', 'g2g4', 'd8h4', 'go', 'go'],
+    answered: ['0-1 {WHITE resigns}', '0-1 {WHITE resigns}'],
+    right: true,
+  },
+  {
+    name: 'silence when asked to move on the finished board',
+    sent: [...OWN_OPENING, 'usermove f3', 'usermove g4', 'go', 'ping 1'],
+    answered: [...OWN_FEATURES, 'move e5', 'move Qh4#', '0-1 {Black mates}', 'pong 1'],
+    right: false,
+    reason: 'expected the game\'s end again',
+  },
+  {
+    name: 'a false end said on the finished board',
+    sent: [...OWN_OPENING, 'usermove f3', 'usermove g4', 'go'],
+    answered: [...OWN_FEATURES, 'move e5', 'move Qh4#', '0-1 {Black mates}', '1/2-1/2 {Stalemate}'],
+    right: false,
+    reason: 'expected the game\'s end again',
+  },
+  {
+    name: 'nothing to say on a go after a result with moves left',
+    sent: [...OWN_OPENING, 'usermove e4', 'result 1-0', 'go', 'ping 1'],
+    answered: [...OWN_FEATURES, 'move e5', 'pong 1'],
+    right: true,
   },
   {
     name: 'a legal hint, book moves and their blank line',

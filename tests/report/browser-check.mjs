@@ -199,6 +199,7 @@ async function gamePageFaults(page, expected) {
         points: [...svg.querySelectorAll('.point')].map((point) => ({
           ...attributes(point, names),
           noScore: point.classList.contains('no-score'),
+          mate: point.classList.contains('mate') ? Number(point.getAttribute('data-mate')) : 0,
           box: box(point),
         })),
       };
@@ -289,8 +290,19 @@ async function gamePageFaults(page, expected) {
     // A move whose logged value is the search window's bound has no score:
     // a hollow point (class no-score) with an empty data-score, which its
     // article says; every other point has a whole score.
-    if (points.some((point) => !point.noScore && !/^-?\d+$/.test(point['data-score'] ?? '')))
+    if (points.some((point) => !point.noScore && !point.mate && !/^-?\d+$/.test(point['data-score'] ?? '')))
       fault('#eval-graph: a point without a whole data-score');
+    // A mate is drawn at the graph's edge: a mate for the engine at the top,
+    // one against it at the foot; its move's article says it.
+    const scored = points.filter((point) => !point.noScore && !point.mate);
+    for (const point of points.filter((p) => p.mate)) {
+      const article = moves.find((move) => move['data-ply'] === point['data-ply']);
+      const words = `${point.mate > 0 ? 'mate' : 'mated'} in ${Math.abs(point.mate)}`;
+      if (!article || !article.text.includes(words))
+        fault(`#eval-graph: the mate at ply ${point['data-ply']} is not "${words}" in its move`);
+      const edge = point.mate > 0 ? Math.min(...points.map((p) => p.box.y)) : Math.max(...points.map((p) => p.box.y));
+      if (Math.abs(point.box.y - edge) > 6) fault(`#eval-graph: the mate at ply ${point['data-ply']} is not at the edge`);
+    }
     if (points.some((point) => point.noScore && point['data-score'] !== ''))
       fault('#eval-graph: a point without a score that gives one');
     for (const point of points.filter((p) => p.noScore)) {
@@ -299,7 +311,7 @@ async function gamePageFaults(page, expected) {
         fault(`#eval-graph: the point at ply ${point['data-ply']} has no score, and its move does not say so`);
     }
     faults.push(
-      ...graphShapeFaults('#eval-graph', { ...evalGraph, points: points.filter((point) => !point.noScore) }, 'data-score'),
+      ...graphShapeFaults('#eval-graph', { ...evalGraph, points: scored }, 'data-score'),
     );
   }
   const timeGraph = facts.timeGraph;

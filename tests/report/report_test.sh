@@ -98,14 +98,15 @@ check_facts() {
   local kind
   for kind in book searched unsearched; do
     check "$name: $kind moves in the summary" \
-      "$(echo "$expected" | grep -c "^$kind ")" "$(values "$page" '<section id="summary"' "data-$kind")"
+      "$(echo "$expected" | grep -c "^$kind ")" \
+      "$(values "$page" '<section id="summary"' "data-$kind" | awk '{ n += $1 } END { print n }')"
   done
   check "$name: the time graph's shares" "$(log_shares "$log")" \
     "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-share)"
   check "$name: the time graph's budgets" "$(log_budgets "$log")" \
     "$(values "$page" '<circle class="point" data-ply="[0-9]*" data-share' data-budget)"
   check "$name: the score graph's scores" "$(log_scores "$log")" \
-    "$(values "$page" '<circle class="point[ a-z-]*" data-ply="[0-9]*" data-score' data-score)"
+    "$(values "$page" '<[a-z]* class="point[ a-z-]*" data-ply="[0-9]*" data-score' data-score)"
   # used = budget - left at the deepest completed level, for the moves with a share
   local used
   used=$(paste -d ' ' <(echo "$expected" | awk '$3 != "-"') <(log_budgets "$log") |
@@ -116,7 +117,13 @@ check_facts() {
 
 logs=("$engine_logs"/*.txt "$fixtures"/*.txt "$fixtures"/match-move-limit/logs/*/*.txt)
 for log in "${logs[@]}"; do
+  rm -f "$work"/page*.html
   report_of "$log"
+  # a log of several games: its games' pages in their order hold its moves
+  if grep -q '<tr class="game"' "$work/page.html"; then
+    find "$work" -name 'page-game-*.html' | sort -V | xargs cat >"$work/games.html"
+    mv "$work/games.html" "$work/page.html"
+  fi
   check_facts "$log"
 done
 
@@ -131,6 +138,18 @@ report_of "$mates"
 contains "the engine mates" "$work/page.html" 'data-engine-colour="white" data-result="1-0"'
 contains "the engine mates" "$work/page.html" "VornkelEngine&#39;s move Ra8# mated the opponent"
 check "the engine mates: the move's SAN" "Ra8#" "$(values "$work/page.html" '<article class="engine-move"' data-san)"
+check "the engine mates: a mate point at the graph's top" 'mate in 1' \
+  "$(grep -o '<rect class="point mate" data-ply="1" data-score="298" data-mate="1"[^>]*><title>1. Ra8#: [a-z 0-9]*' "$work/page.html" | sed 's/.*: //')"
+report_of "$fixtures/mated.txt"
+check "mated by the reply: the last searched move is mated in 1" "-1" \
+  "$(values "$work/page.html" '<article class="engine-move"[^>]*data-kind="searched"' data-mate | tail -n 1)"
+# The PGN's comment counts the moves: xboard shows the engine's -100003 as -1000.03.
+sed 's|Kd6 {-1000.01/5}|Kd6 {-1000.03/5}|' "$fixtures/mated.pgn" >"$work/mated-in-3.pgn"
+report_of "$fixtures/mated.txt" --pgn "$work/mated-in-3.pgn"
+check "mated in 3 by the PGN's comment" "mated in 3" \
+  "$(grep -o '<rect class="point mate"[^>]*data-mate="-3"[^>]*><title>25... Kd6: [a-z 0-9]*' "$work/page.html" | sed 's/.*: //')"
+check "mated in 3: the window's bound still no score" "" \
+  "$(values "$work/page.html" '<rect class="point mate"' data-score | tr -d -)"
 pgn_of_mate() { # result
   printf '[White "VornkelEngine"]\n[Black "Opponent"]\n[Result "%s"]\n[SetUp "1"]\n' "$1"
   printf '[FEN "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1"]\n\n1. Ra8# %s\n' "$1"
@@ -184,10 +203,88 @@ contains "PGN of two games" "$work/page.html" "<th>FEN</th><td>r1bqkbnr/pppp1ppp
 report_of "$fixtures/level-5-timed-out.txt" --pgn "$fixtures/level-5-timed-out.pgn"
 # its last search: every move loses, the log's value is the window's bound
 check "every move loses: one move without a score" 1 "$(grep -c 'no score: every move loses' "$work/page.html")"
-check "every move loses: hollow, not a win" 1 "$(grep -c '<circle class="point no-score"' "$work/page.html")"
+# the reply mated: the point is a mate against the engine at the graph's foot, not a win
+check "every move loses: mated in 1, not a win" 1 "$(grep -c '<rect class="point mate" data-ply="[0-9]*" data-score="" data-mate="-1"' "$work/page.html")"
 contains "level 5 timed out" "$work/page.html" "level 5 not completed, -2 ms left (over the budget)"
 check "level 5 timed out: level 4's move" "1" \
   "$(grep -c 'data-kind="searched" data-level="4"' "$work/page.html")"
+
+# --- a log of several games: an index, a page per game -----------------------
+# log | per game: the engine's side, result and moves
+split_cases=(
+  "uci-three-games.txt|white * d4 dxe5 Nf3;white 1-0 Ra8#;black * d5"
+  "xboard-two-games.txt|white * Nf3 g3 e3;black * b6 h6"
+)
+for case in "${split_cases[@]}"; do
+  log=${case%%|*}
+  IFS=';' read -ra want <<<"${case#*|}"
+  rm -rf "$work/split" && mkdir "$work/split"
+  "$tool" report "$fixtures/$log" -o "$work/split/index.html" >/dev/null || fail "$log: exit status $?"
+  check "$log: the index's rows" "${#want[@]}" "$(grep -c '<tr class="game"' "$work/split/index.html")"
+  check "$log: the index and a page per game" $((${#want[@]} + 1)) "$(find "$work/split" -name '*.html' | wc -l)"
+  for g in "${!want[@]}"; do
+    page=$work/split/index-game-$((g + 1)).html
+    xmllint --noout "$page" 2>/dev/null || fail "$log: game $((g + 1)): the page is not well-formed"
+    contains "$log: game $((g + 1)) links the index" "$page" '<a href="index.html">the log&#39;s games</a>'
+    got="$(values "$page" '<section id="summary"' data-engine-colour) $(values "$page" '<section id="summary"' data-result)"
+    got="$got $(values "$page" '<article class="engine-move"' data-san | tr '\n' ' ' | sed 's/ $//')"
+    check "$log: game $((g + 1)): side, result and moves" "${want[$g]}" "$got"
+  done
+done
+"$tool" report "$fixtures/uci-three-games.txt" -o "$work/split/index.html" >/dev/null
+check "UCI: the mating move's point" "mate in 1" \
+  "$(grep -o '<rect class="point mate"[^>]*><title>1. Ra8#: [a-z 0-9]*' "$work/split/index-game-2.html" | sed 's/.*: //')"
+contains "UCI: the new game starts with the opponent's move" "$work/split/index-game-3.html" "the game starts with the opponent&#39;s move d2d4"
+
+# --pgn pairs each game with the PGN game of its moves, not of its place.
+{
+  printf '[Round "2"]\n[White "Opponent"]\n[Black "VornkelEngine"]\n[Result "0-1"]\n\n1. d4 b6 2. Nf3 h6 0-1\n\n'
+  printf '[Round "1"]\n[White "VornkelEngine"]\n[Black "Opponent"]\n[Result "1-0"]\n\n1. Nf3 e5 2. g3 Nc6 3. e3 1-0\n'
+} >"$work/two.pgn"
+rm -rf "$work/split" && mkdir "$work/split"
+"$tool" report "$fixtures/xboard-two-games.txt" --pgn "$work/two.pgn" -o "$work/split/index.html" >/dev/null 2>"$work/err"
+for g in 1 2; do
+  contains "PGN by moves: game $g" "$work/split/index-game-$g.html" "<th>Round</th><td>$g</td>"
+done
+check "PGN by moves: no warning" "" "$(cat "$work/err")"
+
+# --- a bound on every page ---------------------------------------------------
+page_bound=2000000 # bytes: 200 moves with their boards and graphs
+largest_page() { find "$1" -name '*.html' -printf '%s\n' | sort -n | tail -n 1; }
+# 10^6 lines of a real log repeated: one game a copy, each a page of its own.
+rm -rf "$work/big" && mkdir "$work/big"
+one=$fixtures/book-level5-timeout.txt
+copies=$(((1000000 + $(wc -l <"$one") - 1) / $(wc -l <"$one")))
+for _ in $(seq "$copies"); do cat "$one"; done | head -n 1000000 >"$work/big/VornkelDebugFile_WHITE.txt"
+"$tool" report "$work/big/VornkelDebugFile_WHITE.txt" -o "$work/big/index.html" >/dev/null || fail "10^6 lines: exit status $?"
+check "10^6 lines: a game a copy" "$copies" "$(grep -c '<tr class="game"' "$work/big/index.html")"
+largest=$(largest_page "$work/big")
+echo "10^6 lines: $copies games, the largest page $largest bytes"
+[ "$largest" -lt "$page_bound" ] || fail "10^6 lines: a page of $largest bytes"
+# One game of 450 searched moves: a real search turn repeated, its boards
+# left out (so that no position tells a new game); pages of 200 moves.
+rm -rf "$work/long" && mkdir "$work/long"
+turn=$(awk '/^Obtinem mutarea adversarului/ { n++ } n == 10' "$fixtures/mated.txt" |
+  grep -vE '^( [PNBRQKpnbrqk ] ){1,8} *$|^ *$|^Tabla curenta')
+{
+  echo "VornkelEngine is playing BLACK"
+  for _ in $(seq 450); do echo "$turn"; done
+} >"$work/long/VornkelDebugFile_BLACK.txt"
+"$tool" report "$work/long/VornkelDebugFile_BLACK.txt" -o "$work/long/game.html" >/dev/null || fail "a long game: exit status $?"
+check "a long game: three pages" 3 "$(find "$work/long" -name '*.html' | wc -l)"
+for part in "game.html|0 200" "game-part-2.html|200 400" "game-part-3.html|400 450"; do
+  file=$work/long/${part%%|*}
+  check "a long game: $(basename "$file")'s moves" "${part#*|}" \
+    "$(values "$file" '<nav id="parts"' data-first) $(values "$file" '<nav id="parts"' data-end)"
+  read -r first end <<<"${part#*|}"
+  check "a long game: $(basename "$file")'s boards" $((end - first)) \
+    "$(grep -c '<article class="engine-move"' "$file")"
+done
+contains "a long game: the rest linked" "$work/long/game.html" '<a href="game-part-3.html">moves 401-450</a>'
+contains "a long game: what is left out" "$work/long/game.html" "the graphs and boards of the other 250 are left out here"
+largest=$(largest_page "$work/long")
+echo "a long game: the largest of its pages $largest bytes"
+[ "$largest" -lt "$page_bound" ] || fail "a long game: a page of $largest bytes"
 
 # --- a log cut in the middle of a search, and in the middle of a line ------
 game="$fixtures/from-fen-black.txt"
@@ -239,7 +336,34 @@ for refused in "$work/empty.txt" "$work/random.bin" "$tool" "$fixtures/README.md
   [ ! -e "$work/refused.html" ] || fail "not a debug log: $(basename "$refused"): a page was written"
 done
 expect_status 1 "a folder for a log" "$tool" report "$work"
-expect_status 1 "a PGN that is not there" "$tool" report "$game" --pgn "$work/none.pgn" -o "$work/x.html"
+# PGNs it cannot use: the page is written (exit 0) from the log, the
+# warning on stderr and at the page's top, the page small.
+mated=$fixtures/mated.txt
+head -c 100000 /dev/urandom >"$work/random.pgn"
+sed -n '1,/^$/p' "$fixtures/mated.pgn" >"$work/headers.pgn"
+sed 's/7\. Qd3 /7. Qh9 /' "$fixtures/mated.pgn" >"$work/illegal.pgn"
+head -n 14 "$fixtures/mated.pgn" >"$work/cut-half.pgn"
+bad_pgns=(
+  "missing|$work/none.pgn|cannot be read: the page is the log&#39;s alone"
+  "random bytes|$work/random.pgn|holds no game with a move"
+  "headers only|$work/headers.pgn|holds no game with a move"
+  "another game's|$fixtures/level-5-timed-out.pgn|No game of the PGN has this game&#39;s moves"
+  "an illegal move|$work/illegal.pgn|the PGN&#39;s 7. Qh9 is not the log&#39;s Qd3"
+  "cut in half|$work/cut-half.pgn|The PGN stops before the log&#39;s 12. Bxf4 (cut short)"
+)
+for case in "${bad_pgns[@]}"; do
+  IFS='|' read -r what pgn warning <<<"$case"
+  rm -f "$work/x.html"
+  expect_status 0 "a PGN: $what" "$tool" report "$mated" --pgn "$pgn" -o "$work/x.html"
+  contains "a PGN: $what: the warning on stderr" "$work/err" "$(echo "$warning" | sed 's/&#39;/'"'"'/g')"
+  contains "a PGN: $what: the warning on the page" "$work/x.html" "<p class=\"log-cut warning\">"
+  contains "a PGN: $what: its words" "$work/x.html" "$warning"
+  size=$(wc -c <"$work/x.html")
+  echo "a PGN: $what: page of $size bytes"
+  [ "$size" -lt 1000000 ] || fail "a PGN: $what: a page of $size bytes"
+done
+contains "a cut PGN: the log's result" "$work/x.html" 'data-result="1-0"'
+contains "a cut PGN: said" "$work/x.html" "the result is the log&#39;s"
 expect_status 1 "a page that cannot be written" "$tool" report "$game" -o "$work/no/such/x.html"
 expect_status 1 "a match that is not there" "$tool" report --match "$work/none"
 mkdir -p "$work/beside"

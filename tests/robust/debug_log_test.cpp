@@ -35,20 +35,31 @@ struct UciGame {
   std::vector<std::string> commands; // up to and with its "go"
   std::string log;                   // the log's name
   std::string playing;               // its first line
+  std::string position;              // in its log alone: the position it was to move in
 };
 
 // Four games in one process, the engine white, black, white, black: each
 // leaves a log of its own, the later ones of a colour numbered, and each
-// log holds its own game's move and no other's.
+// log holds its own game's position and no other's.
 TEST(UciDebugLog, OneLogPerGameNamedAfterTheEnginesColour) {
   ASSERT_TRUE(bookBuilt()) << "the build has made no key files or no book";
   const std::vector<UciGame> games = {
-      {{"ucinewgame", "position startpos", "go depth 4"}, WHITE_LOG, PLAYING_WHITE},
-      {{"ucinewgame", "position startpos moves e2e4", "go depth 4"}, BLACK_LOG, PLAYING_BLACK},
-      {{"position fen " + KIWIPETE, "go depth 4"}, "VornkelDebugFile_WHITE-2.txt", PLAYING_WHITE},
+      {{"ucinewgame", "position startpos", "go depth 4"},
+       WHITE_LOG,
+       PLAYING_WHITE,
+       "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"},
+      {{"ucinewgame", "position startpos moves e2e4", "go depth 4"},
+       BLACK_LOG,
+       PLAYING_BLACK,
+       "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b"},
+      {{"position fen " + KIWIPETE, "go depth 4"},
+       "VornkelDebugFile_WHITE-2.txt",
+       PLAYING_WHITE,
+       KIWIPETE.substr(0, KIWIPETE.find(" w ") + 2)},
       {{"ucinewgame", "position startpos moves d2d4", "go depth 4"},
        "VornkelDebugFile_BLACK-2.txt",
-       PLAYING_BLACK},
+       PLAYING_BLACK,
+       "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b"},
   };
   std::string input = UCI_START;
   for (const UciGame& game : games) input += lines(game.commands);
@@ -56,19 +67,17 @@ TEST(UciDebugLog, OneLogPerGameNamedAfterTheEnginesColour) {
   options.data = DataFiles::KeysAndBook;
   const EngineRun run = runEngine(input + "quit\n", options);
   ASSERT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
-  const std::vector<std::string> moves = bestmoves(run.output);
-  ASSERT_EQ(moves.size(), games.size()) << run.ending();
+  ASSERT_EQ(bestmoves(run.output).size(), games.size()) << run.ending();
   EXPECT_EQ(run.files.size(), games.size()) << run.ending();
-  for (size_t i = 0; i < games.size(); ++i) {
-    const std::string log = run.file(games[i].log);
-    EXPECT_EQ(log.rfind(games[i].playing, 0), 0u) << games[i].log << "\n" << run.ending();
-    EXPECT_EQ(countOf(log, "VornkelEngine is playing"), 1u) << games[i].log << "\n" << log;
+  for (const UciGame& game : games) {
+    const std::string log = run.file(game.log);
+    EXPECT_EQ(log.rfind(game.playing, 0), 0u) << game.log << "\n" << run.ending();
+    EXPECT_EQ(countOf(log, "VornkelEngine is playing"), 1u) << game.log << "\n" << log;
+    for (const UciGame& other : games)
+      EXPECT_EQ(log.find(other.position) != std::string::npos, &other == &game)
+          << game.log << " and " << other.position << "\n"
+          << log;
   }
-  // The kiwipete game is searched: its log says its move, the others' not.
-  const std::string searched = run.file(games[2].log);
-  EXPECT_NE(searched.find("S-a ales nodul"), std::string::npos) << searched;
-  for (size_t i : {size_t(0), size_t(1), size_t(3)})
-    EXPECT_EQ(run.file(games[i].log).find("S-a ales nodul"), std::string::npos) << games[i].log;
   EXPECT_TRUE(run.stateFiles.empty()) << run.ending();
 }
 

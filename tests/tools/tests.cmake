@@ -6,7 +6,7 @@ set_tests_properties(dev_tool_bad_input PROPERTIES LABELS tools)
 # (src/platform/Random.h), so the count is the same on every build: this one,
 # the 32-bit build (scripts/test-32bit) and the Windows programs under Wine
 # (tests/frontend/wine-test.sh reads the figure from the line below).
-set(QUICK_BENCH_SIGNATURE 723718)
+set(QUICK_BENCH_SIGNATURE 752404)
 add_test(NAME bench_signature
          COMMAND ${CMAKE_COMMAND} -DTOOL=$<TARGET_FILE:vornkel-dev> "-DARGS=bench|--quick"
                  "-DLINE=bench signature: N nodes" -DEXPECTED=${QUICK_BENCH_SIGNATURE}

@@ -15,7 +15,8 @@
 // that keep their engine do.
 //
 // The client sends "uci" (the engine must name itself NAME, default
-// VornkelEngine, and offer no option), "isready" after every command,
+// VornkelEngine, and offer its five options, a stand-in none), sets Hash 16
+// and Threads 1 as python-chess's bots do, "isready" after every command,
 // "ucinewgame", "position startpos|fen ... moves ...", and "go" with the
 // clocks (wtime btime winc binc, movestogo in games with periods), and now
 // and then movetime, depth, or infinite followed by "stop" (with "isready"
@@ -758,9 +759,25 @@ async function freshEngine() {
   const { name, author } = engine.engine.id;
   if (name !== options.name) throw ours(`the engine names itself "${name}", not ${options.name}`);
   if (!author) throw ours('the engine sent no "id author"');
-  if (engine.engine.options.size) throw ours(`the engine offers options: ${[...engine.engine.options.keys()].join(', ')}`);
+  const offered = [...engine.engine.options.keys()].join(', ');
+  const expected = name === 'VornkelEngine' ? ENGINE_OPTIONS : '';
+  if (offered !== expected) throw ours(`the engine offers the options "${offered}", not "${expected}"`);
   await engine.call('isready after uciok', () => engine.engine.isready(), 10000, /^readyok$/);
-  if (sessions === 1) log(`handshake: id name ${name}, id author ${author}, uciok, no option; readyok`);
+  if (expected) await configure(engine);
+  if (sessions === 1) log(`handshake: id name ${name}, id author ${author}, options ${offered || 'none'}, uciok; readyok`);
+}
+
+// VornkelEngine's options, as node-uci lists them.
+const ENGINE_OPTIONS = 'Hash, Threads, OwnBook, Debug Log, Debug Log Folder';
+
+// What python-chess's bots configure by default: set in silence.
+async function configure(engine) {
+  for (const [option, value] of [['Hash', 16], ['Threads', 1]]) {
+    const since = engine.mark();
+    await engine.call(`setoption ${option}`, () => engine.engine.setoption(option, value), 10000, /^readyok$/);
+    const said = linesSince(engine, since).filter((l) => l !== 'readyok');
+    if (said.length) throw ours(`setoption name ${option} value ${value} answered: ${said.join(' | ')}`);
+  }
 }
 
 function failWith(fault) {

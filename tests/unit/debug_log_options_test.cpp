@@ -10,12 +10,12 @@ namespace {
 // The game's settings and colour, put back when a test ends.
 class GameSettings {
 public:
-  GameSettings() : options_(joc.options), colour_(joc.gameColor), games_(joc.gamesBegun) {}
+  GameSettings() : options_(joc.options), colour_(joc.gameColor), games_(joc.gamesStarted) {}
   ~GameSettings() {
     closeDebugLogFile();
     joc.options = options_;
     joc.gameColor = colour_;
-    joc.gamesBegun = games_;
+    joc.gamesStarted = games_;
   }
 
 private:
@@ -44,7 +44,7 @@ TEST(DebugLogOptions, OneLogPerGameInTheFolderSet) {
   closeDebugLogFile();
   for (const OneGame& game : games) {
     joc.gameColor = game.colour;
-    joc.gamesBegun += 1;
+    joc.gamesStarted += 1;
     startNewGameLog();
     debugLog("the game of %s\n", game.log);
   }
@@ -55,7 +55,7 @@ TEST(DebugLogOptions, OneLogPerGameInTheFolderSet) {
         << game.log;
 
   joc.options.debugLog = false;
-  joc.gamesBegun += 1;
+  joc.gamesStarted += 1;
   startNewGameLog();
   EXPECT_EQ(debug_file, nullptr) << "the log switched off";
   debugLog("dropped\n");

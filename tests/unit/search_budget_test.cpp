@@ -120,7 +120,7 @@ TEST(MindGetSanNegaMax, FirstLinesCarryClockAndShare) {
   joc.gameColor = WHITE;
   joc.clock.engineTime = 30000;
   joc.clock.opponentTime = 25000;
-  joc.moveCount = 10;
+  joc.moveNumber = 11; // ten moves made
   joc.pastFirstControl = false;
   platform::seedRandom(3);
   LogCapture log;
@@ -147,7 +147,8 @@ struct PlanCase {
   int32_t engineTime; // centiseconds
   int32_t periodMoves;
   int64_t incrementMs, fixedMoveMs;
-  int32_t depthLimit, engineMoves, moveCount;
+  int32_t depthLimit;
+  int32_t gameMoves; // the engine's moves before this one, as the game counts them
   bool limited;
   int64_t timePerMove, budget;
   int32_t finalLevel;
@@ -156,30 +157,32 @@ struct PlanCase {
 constexpr int64_t NONE = time_budget::NO_LIMIT_MS;
 
 const PlanCase PLANS[] = {
-    {"no clock at all: no limit", false, false, 0, 40, 0, 0, 0, 0, 0, false, NONE, NONE, 5},
-    {"a clock of 0 from a time line: no search", true, true, 0, 40, 0, 0, 0, 0, 0, true, 0, -1000,
+    {"no clock at all: no limit", false, false, 0, 40, 0, 0, 0, 0, false, NONE, NONE, 5},
+    {"a clock of 0 from a time line: no search", true, true, 0, 40, 0, 0, 0, 0, true, 0, -1000, 5},
+    {"the classic control, as the design has it", true, true, 30000, 40, 0, 0, 0, 10, true, 10000,
+     9000, 5},
+    {"st 2: all but the answer's 50 ms", true, false, 0, 40, 0, 2000, 0, 0, true, 2000, 1950, 5},
+    {"st 0.3: all but a tenth", true, false, 0, 40, 0, 300, 0, 0, true, 300, 270, 5},
+    {"movetime 50: level 4 may run to 45 ms", true, false, 0, 40, 0, 50, 0, 0, true, 50, 45, 5},
+    {"movetime 10: the answer's margin is 2 ms at least", true, false, 0, 40, 0, 10, 0, 0, true, 10,
+     8, 5},
+    {"st no longer than the clock holds", true, true, 300, 40, 0, 5000, 0, 0, true, 3000, 2950, 5},
+    {"st on an empty clock: no search", true, true, 0, 40, 0, 5000, 0, 0, true, 0, -2, 5},
+    {"sd 4 stops after level 4", false, false, 0, 40, 0, 0, 4, 0, false, NONE, NONE, 4},
+    {"sd 8 is the last level", false, false, 0, 40, 0, 0, 8, 0, false, NONE, NONE, 5},
+    {"sd 1 never stops before level 4", false, false, 0, 40, 0, 0, 1, 0, false, NONE, NONE, 4},
+    {"40 moves in 20 s: a share under a second", true, true, 2000, 40, 0, 0, 0, 0, true, 500, 250,
      5},
-    {"the classic control, as the design has it", true, true, 30000, 40, 0, 0, 0, 10, 10, true,
-     10000, 9000, 5},
-    {"st 2: all but the answer's 50 ms", true, false, 0, 40, 0, 2000, 0, 0, 0, true, 2000, 1950, 5},
-    {"st 0.3: all but a tenth", true, false, 0, 40, 0, 300, 0, 0, 0, true, 300, 270, 5},
-    {"movetime 50: level 4 may run to 45 ms", true, false, 0, 40, 0, 50, 0, 0, 0, true, 50, 45, 5},
-    {"movetime 10: the answer's margin is 2 ms at least", true, false, 0, 40, 0, 10, 0, 0, 0, true,
-     10, 8, 5},
-    {"st no longer than the clock holds", true, true, 300, 40, 0, 5000, 0, 0, 0, true, 3000, 2950,
-     5},
-    {"st on an empty clock: no search", true, true, 0, 40, 0, 5000, 0, 0, 0, true, 0, -2, 5},
-    {"sd 4 stops after level 4", false, false, 0, 40, 0, 0, 4, 0, 0, false, NONE, NONE, 4},
-    {"sd 8 is the last level", false, false, 0, 40, 0, 0, 8, 0, 0, false, NONE, NONE, 5},
-    {"sd 1 never stops before level 4", false, false, 0, 40, 0, 0, 1, 0, 0, false, NONE, NONE, 4},
-    {"40 moves in 20 s: a share under a second", true, true, 2000, 40, 0, 0, 0, 0, 0, true, 500,
-     250, 5},
-    {"sudden death, 1 minute", true, true, 6000, 0, 0, 0, 0, 12, 12, true, 2000, 1000, 5},
-    {"1 minute and 1 s a move", true, true, 6000, 0, 1000, 0, 0, 12, 12, true, 3000, 2000, 5},
-    {"an increment never asks for more than half the clock", true, true, 50, 0, 1000, 0, 0, 30, 30,
+    {"sudden death, 1 minute", true, true, 6000, 0, 0, 0, 0, 12, true, 2000, 1000, 5},
+    {"1 minute and 1 s a move", true, true, 6000, 0, 1000, 0, 0, 12, true, 3000, 2000, 5},
+    {"an increment never asks for more than half the clock", true, true, 50, 0, 1000, 0, 0, 30,
      true, 250, 125, 5},
-    {"20-move periods count the engine's moves in the game", true, true, 30000, 20, 0, 0, 0, 25, 25,
-     true, 20000, 19000, 5},
+    {"the classic control past its first period counts from 70", true, true, 30000, 40, 0, 0, 0, 45,
+     true, 4610, 3610, 5},
+    {"the 40th move of a game loaded with 10 moves is its 30th of the engine's", true, true, 30000,
+     40, 0, 0, 0, 39, true, 300000, 299000, 5},
+    {"20-move periods count the game's moves", true, true, 30000, 20, 0, 0, 0, 25, true, 20000,
+     19000, 5},
 };
 
 } // namespace
@@ -194,7 +197,7 @@ TEST(TimeBudget, PlanFromTheFrontEndsClock) {
     clock.incrementMs = c.incrementMs;
     clock.fixedMoveMs = c.fixedMoveMs;
     clock.depthLimit = c.depthLimit;
-    const time_budget::MovesMade made{c.moveCount, false, c.engineMoves};
+    const time_budget::MovesMade made{c.gameMoves};
     const time_budget::MovePlan plan = time_budget::planMove(clock, made, 4, 5);
     EXPECT_EQ(plan.limited, c.limited) << c.what;
     EXPECT_EQ(plan.timePerMoveMs, c.timePerMove) << c.what;

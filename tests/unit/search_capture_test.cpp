@@ -102,12 +102,23 @@ namespace {
 // The values the searches must find, by plain recursion over the legal
 // moves and evaluateBoard of every position scored, with nothing carried
 // from parent to child: captures only and no stand-pat below the horizon.
+// A pawn that reaches the last rank is a queen in the tree.
+ChessBoard asTheTreeMakesIt(const ChessBoard& after, uint8_t colour, int to, uint8_t piece) {
+  ChessBoard made = after;
+  if (piece == PAWN && (colour == WHITE ? to >= 56 : to < 8)) {
+    made.board(colour, PAWN) &= ~(1ULL << to);
+    made.board(colour, QUEEN) |= 1ULL << to;
+  }
+  return made;
+}
+
 int32_t captureValue(const ChessBoard& b, uint8_t colour, int depth) {
   if (depth == 0) return b.evaluateBoard(colour);
   int32_t best = 0;
   bool any = false;
-  forEachLegalMove<true>(b, colour, [&](int, int, uint8_t, const ChessBoard& after) {
-    const int32_t v = -captureValue(after, static_cast<uint8_t>(1 - colour), depth - 1);
+  forEachLegalMove<true>(b, colour, [&](int, int to, uint8_t piece, const ChessBoard& after) {
+    const int32_t v = -captureValue(asTheTreeMakesIt(after, colour, to, piece),
+                                    static_cast<uint8_t>(1 - colour), depth - 1);
     if (!any || v > best) best = v;
     any = true;
     return true;
@@ -118,8 +129,9 @@ int32_t captureValue(const ChessBoard& b, uint8_t colour, int depth) {
 // One full-width ply above the horizon (the positions below have moves).
 int32_t oneMoveValue(const ChessBoard& b, uint8_t colour) {
   int32_t best = -BOUND;
-  forEachLegalMove<false>(b, colour, [&](int, int, uint8_t, const ChessBoard& after) {
-    best = std::max(best, -captureValue(after, static_cast<uint8_t>(1 - colour), 2));
+  forEachLegalMove<false>(b, colour, [&](int, int to, uint8_t piece, const ChessBoard& after) {
+    best = std::max(best, -captureValue(asTheTreeMakesIt(after, colour, to, piece),
+                                        static_cast<uint8_t>(1 - colour), 2));
     return true;
   });
   return best;
@@ -131,7 +143,7 @@ struct SearchedPosition {
   uint8_t colour;
 };
 
-// Captures of every kind, promotions that stay pawns, castling either way,
+// Captures of every kind, promotions (queens in the tree), castling either way,
 // and one hand-made position in which the side to move can take the king.
 const SearchedPosition SEARCHED[] = {
     {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", WHITE},

@@ -1,5 +1,6 @@
-// Nodes without a legal move. Below the root a stalemate is a draw kept
-// inside the window and a checkmate keeps the fail-hard alpha; at the root
+// Nodes without a legal move. Below the root a stalemate is a draw and a
+// checkmate the mated side's loss at its distance from the root, each kept
+// inside the window (fail-hard); at the root
 // the engine resigns when its king is attacked at all and claims the draw
 // otherwise, and the game is over: nothing more is read.
 #include <cstdio>
@@ -39,10 +40,18 @@ mnod* childBelowRoot(MoveTree& tree, const char* fen) {
 struct WindowCase {
   int32_t alpha, beta;
   int32_t stalemate; // the draw clamped into [alpha, beta]
+  int32_t mated;     // mated one ply below the root, clamped into [alpha, beta]
 };
 
 const WindowCase WINDOWS[] = {
-    {-BOUND, BOUND, 0}, {-100, 100, 0}, {50, 100, 50}, {-100, -50, -50}, {0, 10, 0}, {-10, 0, 0},
+    {-BOUND, BOUND, 0, -(BOUND - 1)},
+    {-100, 100, 0, -100},
+    {50, 100, 50, 50},
+    {-100, -50, -50, -100},
+    {0, 10, 0, 0},
+    {-10, 0, 0, -10},
+    {-BOUND, -(BOUND - 1), -(BOUND - 1), -(BOUND - 1)},
+    {-BOUND, -(BOUND - 2), -(BOUND - 2), -(BOUND - 1)},
 };
 
 } // namespace
@@ -76,12 +85,12 @@ TEST(SearchNoMove, StalemateBelowTheRootIsADrawInsideTheWindow) {
     }
 }
 
-TEST(SearchNoMove, CheckmateBelowTheRootKeepsAlpha) {
+TEST(SearchNoMove, CheckmateBelowTheRootIsALossAtItsDistance) {
   for (const char* fen : {MATED_BLACK_LOOSE_ROOK, MATED_BLACK_DEFENDED_ROOK})
     for (const WindowCase& w : WINDOWS) {
       MoveTree tree;
       mnod* node = childBelowRoot(tree, fen);
-      EXPECT_EQ(tree.NegaScout(node, w.alpha, w.beta, BLACK, 2, AMPLE_MS), w.alpha)
+      EXPECT_EQ(tree.NegaScout(node, w.alpha, w.beta, BLACK, 2, AMPLE_MS), w.mated)
           << fen << ", window " << w.alpha << " " << w.beta;
       tree.Dispose(tree.getTree(), 0);
     }

@@ -20,7 +20,7 @@ code,.quote{font-family:monospace;background:#f4f4f4;padding:0 .2em;word-break:b
 .graph text{font-size:11px;fill:#333}.graph .title{font-size:12px}
 .graph .axis,.graph .tick{stroke:#444;fill:none}.graph .zero{stroke:#aaa;stroke-dasharray:4 3;fill:none}
 .graph .line{stroke:#1565c0;fill:none;stroke-width:1.5}.graph .point{fill:#1565c0}
-.graph .clipped{fill:#c62828}.graph .empty{fill:#888}.graph .no-score{fill:#fff;stroke:#888;stroke-width:1.5}
+.graph .clipped{fill:#c62828}.graph .mate{fill:#6a1b9a}.graph .mate-label{font-size:10px;fill:#6a1b9a}.graph .empty{fill:#888}.graph .no-score{fill:#fff;stroke:#888;stroke-width:1.5}
 #time-graph .share-line{stroke:#2e7d32;fill:none}#time-graph .point,#time-graph .point-key{fill:#2e7d32}
 #time-graph .budget-line{stroke:#ef6c00;fill:none;stroke-dasharray:3 2}#time-graph .budget{fill:#ef6c00}
 #time-graph .used{fill:#90caf9}
@@ -230,6 +230,9 @@ std::string logEnding(const GameLog& log, Side side, std::string& result) {
   if (log.missingKeyFiles) return "the engine stopped: its key files are missing";
   if (log.cut) return "the log stops " + log.cutWhere;
   if (log.moves.empty()) return "the log holds no move of the engine";
+  if (log.anotherGameFollows)
+    return "the log goes on with another game: this one ended in the front end (on time, by "
+           "adjudication, a resignation or an agreement), or was left";
   return "the log ends while the engine waits for the opponent's move: the game ended in the "
          "front end (on time, by adjudication, a resignation or an agreement), or was stopped";
 }
@@ -242,6 +245,30 @@ std::vector<std::string> shownSans(const GameLog& log, Side side) {
     sans.push_back(endAfter(move, side) == BoardEnd::Checkmate ? bareSan(move.san) + "#"
                                                                : move.san);
   return sans;
+}
+
+// The mate the PGN's comment on the engine's move at `ply` tells, when the
+// PGN's move there is the log's.
+int mateInPgn(const PgnGame& pgn, int ply, const std::string& san) {
+  const long long index = static_cast<long long>(ply) - pgn.firstPly();
+  if (index < 0 || index >= static_cast<long long>(pgn.comments.size())) return 0;
+  const auto at = static_cast<std::size_t>(index);
+  if (bareSan(pgn.moves[at]) != bareSan(san)) return 0;
+  return mateInComment(pgn.comments[at]);
+}
+
+std::vector<int> knownMates(const GameLog& log, const PgnGame* pgn, const GameFacts& facts) {
+  std::vector<int> mates;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    int mate = pgn != nullptr ? mateInPgn(*pgn, facts.plies[k], move.san) : 0;
+    if (mate == 0 && facts.sans[k].size() > 1 && facts.sans[k].back() == '#') mate = 1;
+    const bool matedByReply = k + 2 == log.moves.size() && log.end == LogEnd::EngineMated &&
+                              log.moves[k + 1].noMove == NoMoveReason::Checkmated;
+    if (mate == 0 && matedByReply && move.kind == MoveKind::Searched) mate = -1;
+    mates.push_back(mate);
+  }
+  return mates;
 }
 
 // The PGN's result against the log's: what the page says when they differ,
@@ -295,6 +322,7 @@ GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> 
     const int shift = numberingShift(log, *pgn, facts.numbering);
     for (int& ply : facts.plies) ply += shift;
   }
+  facts.mates = knownMates(log, pgn, facts);
   return facts;
 }
 
@@ -308,6 +336,50 @@ std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
     if (agreeing > bestAgreeing) best = g, bestAgreeing = agreeing;
   }
   return best;
+}
+
+namespace {
+
+// Whether a reply the log took is in SAN: UCI's are in coordinates, "e7e5".
+bool looksLikeSan(const std::string& move) {
+  const auto file = [&](std::size_t i) { return move[i] >= 'a' && move[i] <= 'h'; };
+  const auto rank = [&](std::size_t i) { return move[i] >= '1' && move[i] <= '8'; };
+  const bool coordinates =
+      (move.size() == 4 || move.size() == 5) && file(0) && rank(1) && file(2) && rank(3);
+  return !move.empty() && !coordinates;
+}
+
+void compareAt(const PgnGame& pgn, int ply, const std::string& logged, PgnAgreement& agreement) {
+  const long long index = static_cast<long long>(ply) - pgn.firstPly();
+  const bool inPgn = index >= 0 && index < static_cast<long long>(pgn.moves.size());
+  if (!inPgn) {
+    if (agreement.firstMissing.empty()) agreement.firstMissing = moveNumberOf(ply) + logged;
+    return;
+  }
+  const std::string& pgnMove = pgn.moves[static_cast<std::size_t>(index)];
+  ++agreement.compared;
+  if (bareSan(pgnMove) == bareSan(logged)) {
+    ++agreement.agreeing;
+    return;
+  }
+  if (agreement.firstDifference.empty())
+    agreement.firstDifference = "the PGN's " + moveNumberOf(ply) + pgnMove + " is not the log's " +
+                                logged +
+                                " (a move of another game, or one that cannot be played there)";
+}
+
+} // namespace
+
+PgnAgreement pgnAgreement(const GameLog& log, const PgnGame& pgn, std::optional<Side> sideHint) {
+  const GameFacts facts = gameFacts(log, &pgn, sideHint);
+  PgnAgreement agreement;
+  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+    const EngineMove& move = log.moves[k];
+    if (!move.san.empty()) compareAt(pgn, facts.plies[k], move.san, agreement);
+    if (move.reply && looksLikeSan(move.reply->san))
+      compareAt(pgn, facts.plies[k] + 1, move.reply->san, agreement);
+  }
+  return agreement;
 }
 
 namespace {
@@ -384,27 +456,26 @@ std::string timeHtml(const EngineMove& move) {
   return share;
 }
 
-// The chosen move's value as the page takes it from the log's, and why.
-std::string scoreHtml(const EngineMove& move) {
+// The chosen move's value as the page takes it from the log's, and why; a
+// mate known for the move goes first.
+std::string scoreHtml(const EngineMove& move, int mate) {
   const ChosenValue value = chosenValue(move);
+  const std::string known = mate != 0 ? "<b>" + mateWords(mate) + "</b>; " : "";
+  if (!move.score) return known + "the log gives no value";
   const std::string logged = text(*move.score);
   if (!value.score)
-    return value.lost
-               ? "no score: every move loses. The search saw VornkelEngine mated whatever it "
-                 "plays; the log's " +
-                     logged + " is the search window's bound, reached by the opponent's reply"
-               : "no score: the log's " + logged +
-                     " is the search window's bound; the search saw a mate for VornkelEngine";
-  std::string html = "<b>" + text(*value.score) +
-                     "</b>, the chosen move's value from "
-                     "VornkelEngine's side";
-  if (value.opponentsSide)
-    html += " (the log writes " + logged +
-            ": from the opponent's side, as it does when the chosen move is not the root's last)";
-  return html;
+    return known + (value.lost ? "no score: every move loses. The search saw VornkelEngine mated "
+                                 "whatever it plays; the log's " +
+                                     logged +
+                                     " is the search window's bound, reached by the opponent's "
+                                     "reply"
+                               : "no score: the log's " + logged +
+                                     " is the search window's bound; the search saw a mate for "
+                                     "VornkelEngine");
+  return known + "<b>" + text(*value.score) + "</b>";
 }
 
-void addSearchFacts(MoveFacts& facts, const EngineMove& move) {
+void addSearchFacts(MoveFacts& facts, const EngineMove& move, int mate) {
   if (move.clockCs) {
     std::string clock = seconds(*move.clockCs) + " on the engine's clock";
     if (move.opponentClockCs) clock += ", " + seconds(*move.opponentClockCs) + " on the opponent's";
@@ -415,7 +486,13 @@ void addSearchFacts(MoveFacts& facts, const EngineMove& move) {
   if (move.timeExceeded) facts.add("Time", "the search ran out of its time");
   if (move.memoryFull) facts.add("Memory", "the search tree filled its memory; the search stopped");
   if (move.rootMoves) facts.add("Root moves", text(*move.rootMoves));
-  if (move.score) facts.add("Score", scoreHtml(move));
+  if (move.score || mate != 0) facts.add("Score", scoreHtml(move, mate));
+  if (!move.repeating.empty()) {
+    std::string moves;
+    for (const std::string& san : move.repeating) moves += (moves.empty() ? "" : ", ") + san;
+    facts.add("Repetition",
+              escapeHtml(moves) + ": scored 0 (a draw), as each repeats a position of the game");
+  }
   if (move.enPassantOnly)
     facts.add("Note", "the en passant capture was the only legal move; it was played");
 }
@@ -432,7 +509,7 @@ std::string eventsHtml(const std::vector<std::string>& events) {
   return out + "</ul>";
 }
 
-void writeMove(std::ostream& out, const EngineMove& move, const std::string& san, int ply,
+void writeMove(std::ostream& out, const EngineMove& move, const std::string& san, int ply, int mate,
                Side side) {
   const std::string label = moveNumberOf(ply) + (san.empty() ? noMoveShort(move) : san);
   const LevelResult* deepest = move.deepestCompleted();
@@ -445,7 +522,7 @@ void writeMove(std::ostream& out, const EngineMove& move, const std::string& san
       << attribute("data-score", move.kind == MoveKind::Searched && chosenValue(move).score
                                      ? text(*chosenValue(move).score)
                                      : "")
-      << ">";
+      << attribute("data-mate", mate != 0 ? text(mate) : "") << ">";
   out << "<h3>" << escapeHtml(label) << "<span class=\"kind kind-" << kindName(move.kind) << "\">"
       << kindName(move.kind) << "</span></h3><div class=\"move-body\">";
   const std::string caption = "the position before " + label;
@@ -462,7 +539,7 @@ void writeMove(std::ostream& out, const EngineMove& move, const std::string& san
     facts.add("Book's candidates",
               "<span class=\"quote\">" + escapeHtml(move.bookCandidates) + "</span>");
   if (move.bookError) facts.add("Book", escapeHtml(*move.bookError));
-  if (move.kind != MoveKind::Book) addSearchFacts(facts, move);
+  if (move.kind != MoveKind::Book) addSearchFacts(facts, move, mate);
   facts.add("Reply", replyHtml(move, ply));
   if (!move.afterwards.empty()) facts.add("Then", eventsHtml(move.afterwards));
   facts.add("Log", "from line " + text(move.line));
@@ -517,11 +594,22 @@ void writeSummary(std::ostream& out, const GameLog& log, const GameFacts& facts,
         << ": the engine was stopped there, or its log was cut.</p>\n";
 }
 
+// The engine's moves a page shows: [first, end) of the game's.
+struct MoveRange {
+  std::size_t first = 0, end = 0;
+};
+
+MoveRange rangeOf(const GamePage& page) {
+  const std::size_t count = page.log->moves.size();
+  const std::size_t first = std::min(page.firstMove, count);
+  return {first, first + std::min(page.movesShown, count - first)};
+}
+
 // The engine's moves in a line, each a link to its facts below.
-void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts) {
-  if (log.moves.empty()) return;
+void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts, MoveRange range) {
+  if (range.first == range.end) return;
   out << "<nav class=\"move-list\"><b>The engine's moves:</b>";
-  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+  for (std::size_t k = range.first; k < range.end; ++k) {
     const EngineMove& move = log.moves[k];
     out << " <a class=\"kind-" << kindName(move.kind) << "\" href=\"#move-" << move.number << "\">"
         << escapeHtml(moveNumberOf(facts.plies[k]) +
@@ -531,15 +619,16 @@ void writeMoveList(std::ostream& out, const GameLog& log, const GameFacts& facts
   out << "</nav>\n";
 }
 
-void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts) {
+void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts, MoveRange range) {
   std::vector<EvalPoint> scores;
   std::vector<TimePoint> times;
-  for (std::size_t k = 0; k < log.moves.size(); ++k) {
+  for (std::size_t k = range.first; k < range.end; ++k) {
     const EngineMove& move = log.moves[k];
     const std::string label = moveNumberOf(facts.plies[k]) + facts.sans[k];
-    if (move.kind == MoveKind::Searched && move.score) {
+    const int mate = facts.mates[k];
+    if ((move.kind == MoveKind::Searched && move.score) || mate != 0) {
       const ChosenValue value = chosenValue(move);
-      scores.push_back({facts.plies[k], value.score.value_or(0), !value.score, label});
+      scores.push_back({facts.plies[k], value.score.value_or(0), !value.score, label, mate});
     }
     if (move.shareMs)
       times.push_back({facts.plies[k], *move.shareMs, move.budgetMs, move.usedMs(), label});
@@ -576,6 +665,34 @@ void writeUnreadable(std::ostream& out, const GameLog& log) {
   out << "</ol></section>\n";
 }
 
+// A game cut into parts: which moves this page shows, what it leaves out
+// and the links to the other parts.
+void writeParts(std::ostream& out, const GamePage& page, MoveRange range) {
+  if (page.partLinks.size() < 2) return;
+  const std::size_t count = page.log->moves.size();
+  out << "<nav id=\"parts\"" << attribute("data-first", text(static_cast<long long>(range.first)))
+      << attribute("data-end", text(static_cast<long long>(range.end))) << "><p>This page shows "
+      << "the engine's moves " << range.first + 1 << " to " << range.end << " of " << count
+      << " (at most " << MOVES_PER_PAGE << " a page); the graphs and boards of the other "
+      << count - (range.end - range.first) << " are left out here, on the game's other pages:";
+  for (std::size_t part = 0; part < page.partLinks.size(); ++part) {
+    const std::string words =
+        "moves " + text(static_cast<long long>(part * MOVES_PER_PAGE + 1)) + "-" +
+        text(static_cast<long long>(std::min(count, (part + 1) * MOVES_PER_PAGE)));
+    if (page.partLinks[part].empty())
+      out << " <b>" << words << "</b>";
+    else
+      out << " <a href=\"" << escapeHtml(page.partLinks[part]) << "\">" << words << "</a>";
+  }
+  out << ".</p></nav>\n";
+}
+
+// What the report could not use, before everything else.
+void writeWarnings(std::ostream& out, const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings)
+    out << "<p class=\"log-cut warning\">" << escapeHtml(warning) << "</p>\n";
+}
+
 // The result for the title: never "*", but what the log tells instead.
 std::string resultInTitle(const GameLog& log, const GameFacts& facts) {
   if (facts.result != "*") return facts.result;
@@ -599,16 +716,25 @@ void writeGamePage(std::ostream& out, const GamePage& page) {
                             resultInTitle(log, facts);
   out << pageStart(title);
   if (!page.indexLink.empty())
-    out << "<p><a href=\"" << escapeHtml(page.indexLink) << "\">the match</a></p>\n";
-  out << "<h1>" << escapeHtml(title) << "</h1>\n<p>The report of the engine's debug log <code>"
-      << escapeHtml(page.logName) << "</code>.</p>\n";
+    out << "<p><a href=\"" << escapeHtml(page.indexLink) << "\">" << escapeHtml(page.indexName)
+        << "</a></p>\n";
+  out << "<h1>" << escapeHtml(title) << "</h1>\n";
+  if (page.logName.empty())
+    out << "<p>No debug log of this game was found: the page holds what the match kept of "
+           "it.</p>\n";
+  else
+    out << "<p>The report of the engine's debug log <code>" << escapeHtml(page.logName)
+        << "</code>.</p>\n";
+  writeWarnings(out, page.warnings);
   writeSummary(out, log, facts, page);
-  writeMoveList(out, log, facts);
-  writeGraphs(out, log, facts);
+  const MoveRange range = rangeOf(page);
+  writeParts(out, page, range);
+  writeMoveList(out, log, facts, range);
+  writeGraphs(out, log, facts, range);
   out << "<section id=\"moves\"><h2>The engine's moves</h2>\n";
   if (log.moves.empty()) out << "<p>The log holds no move of the engine.</p>\n";
-  for (std::size_t k = 0; k < log.moves.size(); ++k)
-    writeMove(out, log.moves[k], facts.sans[k], facts.plies[k], facts.engineSide);
+  for (std::size_t k = range.first; k < range.end; ++k)
+    writeMove(out, log.moves[k], facts.sans[k], facts.plies[k], facts.mates[k], facts.engineSide);
   out << "</section>\n";
   writeUnreadable(out, log);
   out << "</body></html>\n";

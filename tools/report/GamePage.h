@@ -24,6 +24,11 @@ struct GameFacts {
   std::string numbering;         // how the moves are numbered, when a FEN decides it
   std::vector<std::string> sans; // each engine move's SAN as shown: '#' for a mate
   std::string disagreement;      // how the PGN's result differs from the board's, if it does
+  // Each engine move's mate, where known (the PGN's comment on it, else the
+  // board: a move that mates is a mate in 1, a move the opponent's reply
+  // mates a mate against it in 1): N > 0 mates in N moves, N < 0 is mated
+  // in -N, 0 none known.
+  std::vector<int> mates;
 };
 
 GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> sideHint);
@@ -33,14 +38,35 @@ GameFacts gameFacts(const GameLog& log, const PgnGame* pgn, std::optional<Side> 
 std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
                         std::optional<Side> sideHint);
 
+// The most moves a page shows; a longer game goes on following pages.
+constexpr std::size_t MOVES_PER_PAGE = 200;
+
+// How far a PGN game is the log's: of the log's moves (the engine's and the
+// replies it took in SAN) at their plies, how many the PGN has, the first
+// that differs and the first the PGN stops before, in words.
+struct PgnAgreement {
+  int agreeing = 0, compared = 0; // of the moves the PGN has at the log's plies
+  std::string firstDifference;
+  std::string firstMissing; // the log's first move past the PGN's end, "" for none
+};
+
+PgnAgreement pgnAgreement(const GameLog& log, const PgnGame& pgn, std::optional<Side> sideHint);
+
 struct GamePage {
   const GameLog* log = nullptr;
-  const PgnGame* pgn = nullptr; // null without a PGN
-  std::string logName;          // the log's file name, shown in the title
-  std::optional<Side> sideHint; // the side the log's name or the match gives
-  std::string indexLink;        // the match index, "" outside a match
-  std::string gameTitle;        // "Game 3", "" outside a match
-  std::string knownResult;      // the result the match took, when there is no PGN
+  const PgnGame* pgn = nullptr;        // null without a PGN
+  std::string logName;                 // the log's file name, shown in the title
+  std::optional<Side> sideHint;        // the side the log's name or the match gives
+  std::string indexLink;               // the match index, "" outside a match
+  std::string gameTitle;               // "Game 3", "" outside a match
+  std::string knownResult;             // the result the match took, when there is no PGN
+  std::string indexName = "the match"; // the index link's words
+  // The moves the page shows, from the game's `firstMove` (0 the first):
+  // a long game is cut into parts, each a page linked to the others.
+  std::size_t firstMove = 0;
+  std::size_t movesShown = MOVES_PER_PAGE;
+  std::vector<std::string> partLinks; // the file of each part, "" for the page itself
+  std::vector<std::string> warnings;  // what the report could not use, said at the top
 };
 
 void writeGamePage(std::ostream& out, const GamePage& page);

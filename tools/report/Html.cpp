@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace report {
@@ -263,6 +264,11 @@ std::string escapeHtml(const std::string& text) {
   return out;
 }
 
+std::string mateWords(int mate) {
+  if (mate == 0) return "";
+  return (mate > 0 ? "mate in " : "mated in ") + std::to_string(std::abs(mate));
+}
+
 std::string moveNumberOf(int ply) {
   const int move = (ply + 1) / 2;
   return std::to_string(move) + (ply % 2 == 1 ? ". " : "... ");
@@ -296,7 +302,8 @@ std::string evalGraphSvg(const std::vector<EvalPoint>& points) {
   std::string out = svgStart("eval-graph", label);
   long long largest = 100;
   for (const EvalPoint& p : points)
-    if (!p.noScore) largest = std::max(largest, std::min(SHOWN_LIMIT, std::llabs(p.score)));
+    if (!p.noScore && p.mate == 0)
+      largest = std::max(largest, std::min(SHOWN_LIMIT, std::llabs(p.score)));
   const double step = niceStep(2.0 * static_cast<double>(largest), 4);
   f.yMax = std::ceil(static_cast<double>(largest) / step) * step;
   f.yMin = -f.yMax;
@@ -307,6 +314,20 @@ std::string evalGraphSvg(const std::vector<EvalPoint>& points) {
   bool broken = true; // the line stops at a move without a score
   for (const EvalPoint& p : points) {
     const std::string x = number(f.x(p.ply));
+    if (p.mate != 0) {
+      // At the edge of its side, a square: a mate is beyond every score.
+      const double cy = p.mate > 0 ? f.top : f.bottom;
+      line += (broken ? "M" : "L") + x + " " + number(cy);
+      broken = false;
+      circles += "<rect class=\"point mate\" data-ply=\"" + std::to_string(p.ply) +
+                 "\" data-score=\"" + (p.noScore ? "" : std::to_string(p.score)) +
+                 "\" data-mate=\"" + std::to_string(p.mate) + "\" x=\"" + number(f.x(p.ply) - 4) +
+                 "\" y=\"" + number(cy - 4) + "\" width=\"8\" height=\"8\"><title>" +
+                 escapeHtml(p.label) + ": " + mateWords(p.mate) + "</title></rect>" +
+                 textAt(f.x(p.ply), p.mate > 0 ? cy - 7 : cy - 8, mateWords(p.mate), "middle",
+                        " class=\"mate-label\"");
+      continue;
+    }
     if (p.noScore) {
       // On the move axis, hollow: no value to stand for.
       circles += "<circle class=\"point no-score\" data-ply=\"" + std::to_string(p.ply) +

@@ -28,6 +28,7 @@ struct EvalPoint {
   long long score = 0;
   bool noScore = false; // the log's value is the search window's bound
   std::string label;    // "12. Nf3"
+  int mate = 0;         // N > 0: mate in N moves, N < 0: mated in -N (drawn at an edge)
 };
 
 struct TimePoint {
@@ -40,6 +41,9 @@ struct TimePoint {
 // Without a point, each graph is one sentence saying so.
 std::string evalGraphSvg(const std::vector<EvalPoint>& points);
 std::string timeGraphSvg(const std::vector<TimePoint>& points);
+
+// "mate in 3", "mated in 1"; "" for 0.
+std::string mateWords(int mate);
 
 // "12. " before a white move, "12... " before a black one.
 std::string moveNumberOf(int ply);

@@ -1,5 +1,7 @@
 #include "report/LogReader.h"
 
+#include "report/Rules.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -265,8 +267,10 @@ namespace {
 // The reader's state between two lines.
 class Reader {
 public:
+  explicit Reader(bool split) : splitGames(split) {}
   void physicalLine(const std::string& line, bool terminated);
   GameLog finish();
+  std::vector<GameLog> finishGames();
 
 private:
   // The turn being read: the engine's lines from one wait to the next.
@@ -277,6 +281,7 @@ private:
     bool bookMove = false;   // the book gave a move
     bool moved = false;      // the search's move was played
     bool bookExit = false;
+    std::optional<Side> side; // the engine's side, as this turn's lines give it
     EngineMove move;
   };
   enum class DumpOf { Nothing, Reply, Chosen };
@@ -298,9 +303,15 @@ private:
   void startDump(DumpOf what);
   void endDump();
   void closeTurn();
+  bool startsAnotherGame(const EngineMove& move) const;
+  void startAnotherGame();
   void addEvent(const std::string& text);
   void noteCut(const std::string& where);
 
+  bool splitGames;
+  std::vector<GameLog> games;  // the games before `log`, when the log is split
+  bool anotherGameDue = false; // the engine opened its log anew
+  bool movesOffTheLog = false; // since the last move: moves taken back, or played unanswered
   GameLog log;
   Turn turn;
   int line = 0;
@@ -417,12 +428,16 @@ bool Reader::turnLine(const std::string& text) {
   std::string word;
   if (matchWord(text, "VornkelEngine is playing %s", word) &&
       (word == "WHITE" || word == "BLACK")) {
-    if (!log.engineSide) log.engineSide = word == "WHITE" ? Side::White : Side::Black;
+    const Side side = word == "WHITE" ? Side::White : Side::Black;
+    anotherGameDue = !log.moves.empty();
+    if (!log.engineSide || anotherGameDue) turn.side = side;
+    if (!log.engineSide) log.engineSide = side;
     return true;
   }
   if (text == "Engine WHITE:" || text == "Engine BLACK:") {
     const Side side = text == "Engine WHITE:" ? Side::White : Side::Black;
     if (!log.engineSide) log.engineSide = side;
+    turn.side = side;
     if (!turn.heading) startSearch();
     turn.heading = true;
     replyAwaitsMove = false;
@@ -460,7 +475,9 @@ bool Reader::bookLine(const std::string& text) {
   if (blank != std::string::npos && readPlacement(text.substr(0, blank), placement) &&
       (startsWith(text, " w", blank) || startsWith(text, " b", blank))) {
     // The position the book is asked about, with the engine's side.
-    if (!log.engineSide) log.engineSide = text[blank + 1] == 'w' ? Side::White : Side::Black;
+    const Side side = text[blank + 1] == 'w' ? Side::White : Side::Black;
+    if (!log.engineSide) log.engineSide = side;
+    if (!turn.side) turn.side = side;
     takePosition(placement);
     if (turn.move.line == 0) turn.move.line = line;
     turn.lookup = true;
@@ -573,9 +590,11 @@ bool Reader::choiceLine(const std::string& text) {
     // "C varianta PIECE(FROM -> TO) adica SAN"
     if (!matches(word, "%d varianta %d(%d -> %d) adica %s", &numbers, &word)) return false;
     const long long from = numbers[2], to = numbers[3];
-    if ((from == -1 || from == -2) && log.engineSide)
+    // A search beside a book move (UCI) leaves the book's squares.
+    const bool squaresKept = turn.bookMove;
+    if (!squaresKept && (from == -1 || from == -2) && log.engineSide)
       castlingSquares(static_cast<int>(from), *log.engineSide, move.from, move.to);
-    else if (from >= 0 && from < 64 && to >= 0 && to < 64)
+    else if (!squaresKept && from >= 0 && from < 64 && to >= 0 && to < 64)
       move.from = static_cast<int>(from), move.to = static_cast<int>(to);
     startDump(DumpOf::Chosen);
     return true;
@@ -584,6 +603,10 @@ bool Reader::choiceLine(const std::string& text) {
     const bool mated = text == "Am primit sah mat.";
     move.noMove = mated ? NoMoveReason::Checkmated : NoMoveReason::Stalemated;
     log.end = mated ? LogEnd::EngineMated : LogEnd::EngineStalemated;
+    return true;
+  }
+  if (matchWord(text, "Mutarea %s repeta o pozitie: scor 0", word) && !word.empty()) {
+    move.repeating.push_back(shortened(word, MAX_QUOTED_LENGTH));
     return true;
   }
   if (matchWord(text, "Singura mutare legala este en passant: %s", word)) {
@@ -633,6 +656,7 @@ bool Reader::eventLine(const std::string& text) {
   };
   for (const Event& event : EVENTS) {
     if (matchWord(text, event.format, word)) {
+      if (startsWith(text, "Mutare fara raspuns")) movesOffTheLog = true;
       addEvent(event.told + shortened(word, MAX_QUOTED_LENGTH));
       return true;
     }
@@ -655,6 +679,7 @@ bool Reader::eventLine(const std::string& text) {
   for (const auto& [logged, told] : TOLD) {
     if (text == logged) {
       addEvent(told);
+      movesOffTheLog = true;
       positionFresh = false;
       return true;
     }
@@ -706,13 +731,48 @@ void Reader::closeTurn() {
     move.kind = MoveKind::Book;
     move.levels.clear();
   }
+  if ((turn.heading || turn.bookMove) && splitGames && startsAnotherGame(move)) startAnotherGame();
   if (turn.heading || turn.bookMove) {
     move.number = static_cast<int>(log.moves.size()) + 1;
     move.setUpFrom = setUpFrom;
     setUpFrom.reset();
     log.moves.push_back(move);
+    movesOffTheLog = false;
   }
   turn = Turn();
+}
+
+// A game starts with the engine's log opened anew, or with a move made
+// from a position that no move of the opponent's leads to from the one the
+// engine's last move left (a new game in the same process: UCI's
+// ucinewgame, xboard's new). A position set up, a move taken back or moves
+// the engine did not answer since its last move leave it in the game.
+bool Reader::startsAnotherGame(const EngineMove& move) const {
+  if (log.moves.empty()) return false;
+  if (anotherGameDue) return true;
+  const EngineMove& last = log.moves.back();
+  if (!move.before || setUpFrom || movesOffTheLog || !log.engineSide) return false;
+  const std::optional<Placement> after = placementAfterMove(last, *log.engineSide);
+  const Side opponent = *log.engineSide == Side::White ? Side::Black : Side::White;
+  return after && !oneMoveApart(*after, *move.before, opponent);
+}
+
+// The game so far is closed at the line before the turn; the new one takes
+// the turn's side.
+// The opponent's move the engine took before it is the new game's first.
+void Reader::startAnotherGame() {
+  int firstLine = turn.move.line != 0 ? turn.move.line : line;
+  std::optional<Reply> opening;
+  if (!anotherGameDue) opening.swap(log.moves.back().reply);
+  if (opening) firstLine = opening->line;
+  log.lineCount = firstLine - log.firstLine;
+  log.anotherGameFollows = true;
+  games.push_back(std::move(log));
+  log = GameLog();
+  log.firstLine = firstLine;
+  log.engineSide = turn.side;
+  if (opening) log.events.push_back("the game starts with the opponent's move " + opening->san);
+  anotherGameDue = false;
 }
 
 void Reader::noteCut(const std::string& where) {
@@ -754,8 +814,14 @@ GameLog Reader::finish() {
     if (last.kind == MoveKind::NoMove && last.noMove == NoMoveReason::None)
       last.noMove = NoMoveReason::LogStops;
   }
-  log.lineCount = line;
+  log.lineCount = line - log.firstLine + 1;
   return log;
+}
+
+std::vector<GameLog> Reader::finishGames() {
+  GameLog last = finish();
+  games.push_back(std::move(last));
+  return std::move(games);
 }
 
 } // namespace
@@ -788,7 +854,7 @@ ChosenValue chosenValue(const EngineMove& move) {
   const long long logged = *move.score;
   const bool rootsLast =
       move.chosenIndex && move.rootMoves && *move.chosenIndex == *move.rootMoves - 1;
-  const bool atBound = std::llabs(logged) >= SEARCH_BOUND;
+  const bool atBound = std::llabs(logged) >= SEARCH_BOUND - MATE_PLIES;
   // At the bound with the first move chosen, no root move was raised above
   // the floor: the value is the opponent's, even when that move is the only one.
   const bool noneRaised = atBound && logged > 0 && move.chosenIndex == 0;
@@ -803,13 +869,27 @@ ChosenValue chosenValue(const EngineMove& move) {
   return value;
 }
 
-GameLog readLog(std::istream& in) {
-  Reader reader;
+namespace {
+
+void readAll(std::istream& in, Reader& reader) {
   std::string line;
   bool ended = false;
   if (in.rdbuf() != nullptr)
     while (readLine(*in.rdbuf(), line, ended)) reader.physicalLine(line, ended);
+}
+
+} // namespace
+
+GameLog readLog(std::istream& in) {
+  Reader reader(false);
+  readAll(in, reader);
   return reader.finish();
+}
+
+std::vector<GameLog> readGames(std::istream& in) {
+  Reader reader(true);
+  readAll(in, reader);
+  return reader.finishGames();
 }
 
 } // namespace report

@@ -88,6 +88,8 @@ struct EngineMove {
   std::optional<long long> score; // the value logged with the chosen move (see chosenValue)
   NoMoveReason noMove = NoMoveReason::None;
   bool enPassantOnly = false; // played the en passant capture the tree lacks
+  // Root moves the search scored 0 because they repeat a position of the game.
+  std::vector<std::string> repeating;
 
   std::string bookCandidates; // the book's list of candidates, as logged
   std::optional<std::string> bookError;
@@ -127,7 +129,9 @@ struct GameLog {
   int cutLine = 0;
   bool cutInLine = false; // it stops in the middle of its last line
   bool missingKeyFiles = false;
-  int lineCount = 0;
+  int firstLine = 1; // the game's first line in the log (a log may hold several games)
+  bool anotherGameFollows = false; // the log goes on with another game
+  int lineCount = 0;               // the game's lines
   // Lines in a form only the engine writes (its turns, book, search, clock
   // and game lines; not blank lines, boards or short words that any text
   // may hold): none, and the file is no debug log.
@@ -146,11 +150,22 @@ constexpr std::size_t MAX_QUOTED_LENGTH = 200;
 constexpr std::size_t MAX_EVENTS_PER_MOVE = 20;
 constexpr std::size_t MAX_CANDIDATES_LENGTH = 400;
 
+// The whole log as one game.
 GameLog readLog(std::istream& in);
+
+// The log split into its games, at least one: a game starts where the
+// engine opened its log anew, or at a move made from a position that no
+// move of the opponent's leads to from the one the engine's last move left
+// (a new game in the same process: UCI's ucinewgame, xboard's new).
+std::vector<GameLog> readGames(std::istream& in);
 
 // The search's window runs from -SEARCH_BOUND to SEARCH_BOUND (the bound
 // constant of src/search): a value there is the window's limit, no score.
+// A mate the search sees scores the bound less its distance from the root
+// in plies, well within MATE_PLIES of it: such a value is a mate, no score
+// either.
 constexpr long long SEARCH_BOUND = 3270000;
+constexpr long long MATE_PLIES = 100;
 
 // What the value logged with the chosen move ("si valoarea V") tells. The
 // search logs the last value that raised a node's lower bound in its last

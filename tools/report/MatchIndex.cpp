@@ -13,6 +13,7 @@
 #include "report/GamePage.h"
 #include "report/Html.h"
 #include "report/LogReader.h"
+#include "report/LogReport.h"
 #include "report/PgnReader.h"
 
 namespace fs = std::filesystem;
@@ -323,15 +324,6 @@ void writeGameRow(std::ostream& out, const Game& game, const std::string& page,
       << "</a></td></tr>\n";
 }
 
-bool writeFile(const fs::path& path, const std::string& content, std::string& error) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-  out.close();
-  if (out) return true;
-  error = "cannot write " + path.string();
-  return false;
-}
-
 } // namespace
 
 bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string& error) {
@@ -362,13 +354,14 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
   const std::string opponent = opponentName(games, names);
   for (auto& [number, game] : games) {
     const std::string page = playName(number, 0) + ".html";
-    GamePage gamePage{&game.read,
-                      game.pgn,
-                      game.log.empty() ? "(no debug log)" : game.log.filename().string(),
-                      game.side,
-                      index.filename().string(),
-                      "Game " + std::to_string(number),
-                      game.pgn == nullptr ? game.facts.result : ""};
+    GamePage gamePage;
+    gamePage.log = &game.read;
+    gamePage.pgn = game.pgn;
+    gamePage.logName = game.log.empty() ? "" : game.log.filename().string();
+    gamePage.sideHint = game.side;
+    gamePage.indexLink = index.filename().string();
+    gamePage.gameTitle = "Game " + std::to_string(number);
+    gamePage.knownResult = game.pgn == nullptr ? game.facts.result : "";
     std::ostringstream html;
     writeGamePage(html, gamePage);
     if (!writeFile(pages / page, html.str(), error)) return false;

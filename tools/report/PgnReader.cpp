@@ -1,6 +1,7 @@
 #include "report/PgnReader.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <istream>
 #include <sstream>
 
@@ -71,6 +72,8 @@ void MoveText::read(const std::string& line) {
       if (c == '}') {
         inComment = false;
         if (variationDepth == 0) lastComment = comment;
+        if (variationDepth == 0 && !game->comments.empty() && game->comments.back().empty())
+          game->comments.back() = comment;
       } else if (comment.size() < MAX_TEXT) {
         comment += c;
       }
@@ -112,7 +115,7 @@ void MoveText::token(const std::string& text) {
   }
   if (isMoveNumber(text) || text[0] == '$') return;
   const std::string move = withoutMoveNumber(text);
-  if (!move.empty()) game->moves.push_back(move);
+  if (!move.empty()) game->moves.push_back(move), game->comments.emplace_back();
   lastComment.clear();
 }
 
@@ -129,6 +132,78 @@ std::string PgnGame::tag(const std::string& name) const {
   for (const auto& [key, value] : tags)
     if (key == name) return value;
   return "";
+}
+
+namespace {
+
+constexpr long long MATE_SHOWN = 100000; // the engine's mate in N is shown as 100000 + N
+constexpr long long MATE_LIMIT = 1000;   // longer mates than this are no mate form
+
+// A mate count from its sign and size, 0 when it is out of bounds.
+int signedMate(bool negative, long long moves) {
+  if (moves <= 0 || moves >= MATE_LIMIT) return 0;
+  return static_cast<int>(negative ? -moves : moves);
+}
+
+// "+1000.03" (xboard's centipawns shown as pawns) or "100003".
+int mateOfScore(const std::string& score) {
+  std::size_t at = score[0] == '+' || score[0] == '-' ? 1 : 0;
+  const bool negative = score[0] == '-';
+  long long whole = 0, hundredths = 0;
+  int digits = 0, decimals = 0;
+  for (; at < score.size() && std::isdigit(static_cast<unsigned char>(score[at])) && digits < 9;
+       ++at, ++digits)
+    whole = whole * 10 + (score[at] - '0');
+  if (digits == 0) return 0;
+  if (at < score.size() && score[at] == '.') {
+    for (++at;
+         at < score.size() && std::isdigit(static_cast<unsigned char>(score[at])) && decimals < 2;
+         ++at, ++decimals)
+      hundredths = hundredths * 10 + (score[at] - '0');
+    if (decimals != 2) return 0;
+    whole = whole * 100 + hundredths;
+  }
+  if (at != score.size()) return 0;
+  return signedMate(negative, whole - MATE_SHOWN);
+}
+
+} // namespace
+
+bool looksLikeSanMove(const std::string& word) {
+  std::string move = word;
+  while (!move.empty() && std::string("+#!?").find(move.back()) != std::string::npos)
+    move.pop_back();
+  if (move == "O-O" || move == "O-O-O" || move == "0-0" || move == "0-0-0") return true;
+  if (move.size() >= 4 && move[move.size() - 2] == '=' &&
+      std::string("QRBN").find(move.back()) != std::string::npos)
+    move.resize(move.size() - 2);
+  if (move.size() < 2) return false;
+  const char file = move[move.size() - 2], rank = move.back();
+  if (file < 'a' || file > 'h' || rank < '1' || rank > '8') return false;
+  std::size_t at = std::string("KQRBN").find(move[0]) != std::string::npos ? 1 : 0;
+  for (; at + 2 < move.size(); ++at)
+    if (std::string("abcdefgh12345678x").find(move[at]) == std::string::npos) return false;
+  return move.size() <= 7;
+}
+
+int mateInComment(const std::string& comment) {
+  std::istringstream words(comment);
+  std::string first, second;
+  words >> first >> second;
+  if (first == "mate") {
+    std::istringstream count(second);
+    long long moves = 0;
+    return count >> moves && count.eof() ? signedMate(moves < 0, std::llabs(moves)) : 0;
+  }
+  first = first.substr(0, first.find('/'));
+  if (first.empty()) return 0;
+  const std::size_t sign = first[0] == '+' || first[0] == '-' ? 1 : 0;
+  if (first.size() > sign + 1 && first[sign] == 'M') {
+    const std::string count = first.substr(sign + 1);
+    if (count.find_first_not_of("0123456789") != std::string::npos || count.size() > 3) return 0;
+    return signedMate(first[0] == '-', std::stoll(count));
+  }
+  return mateOfScore(first);
 }
 
 int plyOf(int moveNumber, bool white) { return 2 * (moveNumber - 1) + (white ? 1 : 2); }

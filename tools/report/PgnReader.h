@@ -15,9 +15,10 @@ namespace report {
 
 struct PgnGame {
   std::vector<std::pair<std::string, std::string>> tags;
-  std::vector<std::string> moves; // SAN, from the game's first position
-  std::string result = "*";       // "1-0", "0-1", "1/2-1/2" or "*"
-  std::string ending;             // the last comment before the result
+  std::vector<std::string> moves;    // SAN, from the game's first position
+  std::vector<std::string> comments; // the comment after each move, "" for none
+  std::string result = "*";          // "1-0", "0-1", "1/2-1/2" or "*"
+  std::string ending;                // the last comment before the result
 
   // The value of a tag, "" when the game has none.
   std::string tag(const std::string& name) const;
@@ -29,6 +30,14 @@ struct PgnGame {
 };
 
 std::vector<PgnGame> readPgn(std::istream& in);
+
+// The mate a front end's comment tells of the side that moved ("+1000.03/9"
+// as xboard shows the engine's 100003, "100003", "+M3", "mate 3"): N > 0 it
+// mates in N moves, N < 0 it is mated in -N; 0 when the comment tells none.
+int mateInComment(const std::string& comment);
+
+// Whether a word has the form of a move in SAN ("Nbxd7+", "e8=Q", "O-O").
+bool looksLikeSanMove(const std::string& word);
 
 // The ply of move number `moveNumber` of `white` or black (1. e4 is ply 1).
 int plyOf(int moveNumber, bool white);

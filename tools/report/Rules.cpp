@@ -186,10 +186,28 @@ bool hasLegalMove(const Placement& placement, Side toMove, int enPassant) {
   return false;
 }
 
+std::optional<Placement> placementAfterMove(const EngineMove& move, Side mover) {
+  if (!move.before || move.from < 0 || move.to < 0 || move.san.empty()) return std::nullopt;
+  if (!belongsTo(move.before->squares[move.from], mover)) return std::nullopt;
+  return placementAfter(*move.before, move.from, move.to, promotionOf(move.san));
+}
+
+bool oneMoveApart(const Placement& now, const Placement& next, Side mover) {
+  int changed = 0, gone = 0;
+  for (int square = 0; square < 64; ++square) {
+    const char was = now.squares[square], is = next.squares[square];
+    if (was == is) continue;
+    ++changed;
+    if (belongsTo(is, other(mover))) return false;
+    if (belongsTo(was, other(mover)) && isEmpty(is)) ++gone;
+  }
+  return changed >= 2 && changed <= 4 && gone <= 1;
+}
+
 BoardEnd endAfter(const EngineMove& move, Side mover) {
-  if (!move.before || move.from < 0 || move.to < 0 || move.san.empty()) return BoardEnd::None;
-  if (!belongsTo(move.before->squares[move.from], mover)) return BoardEnd::None;
-  const Placement after = placementAfter(*move.before, move.from, move.to, promotionOf(move.san));
+  const std::optional<Placement> shown = placementAfterMove(move, mover);
+  if (!shown) return BoardEnd::None;
+  const Placement& after = *shown;
   const bool doublePush = kindOf(move.before->squares[move.from]) == 'p' &&
                           std::abs(rankOf(move.to) - rankOf(move.from)) == 2;
   const int enPassant = doublePush ? (move.from + move.to) / 2 : -1;

@@ -6,6 +6,8 @@
 // '+' for a mate as for a check).
 #pragma once
 
+#include <optional>
+
 #include "report/LogReader.h"
 
 namespace report {
@@ -30,5 +32,14 @@ bool hasLegalMove(const Placement& placement, Side toMove, int enPassant);
 // How the game stands after the engine's move `move` (played by `mover`):
 // None when it goes on, or when the log does not show the position.
 BoardEnd endAfter(const EngineMove& move, Side mover);
+
+// The placement after the engine's move `move` (played by `mover`): none
+// when the log does not show the position before it or its squares.
+std::optional<Placement> placementAfterMove(const EngineMove& move, Side mover);
+
+// Whether `next` can follow `now` by one move of `mover`: two to four
+// squares change (four for a castling), no piece of the other side appears
+// and at most one of them goes (a capture en passant).
+bool oneMoveApart(const Placement& now, const Placement& next, Side mover);
 
 } // namespace report

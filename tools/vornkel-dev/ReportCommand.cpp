@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "report/GamePage.h"
 #include "report/LogReader.h"
+#include "report/LogReport.h"
 #include "report/MatchIndex.h"
 #include "report/PgnReader.h"
 
@@ -43,22 +44,40 @@ bool readArgs(const Args& args, ReportArgs& read) {
   return !read.log.empty();
 }
 
-// The game of the PGN file that the log's moves agree with best.
-bool readGameOfPgn(const std::string& path, const report::GameLog& log,
-                   std::optional<report::Side> side, report::PgnGame& game, std::ostream& err) {
-  std::ifstream in(path);
+// The games of the PGN file; a file that cannot be read, or holds no game,
+// is said in `warnings` (the report is then the log's alone).
+std::vector<report::PgnGame> readPgnFile(const std::string& path,
+                                         std::vector<std::string>& warnings) {
+  std::ifstream in(path, std::ios::binary);
   std::error_code error;
   if (!in || fs::is_directory(path, error)) {
-    err << "vornkel-dev: cannot read the PGN '" << path << "'\n";
-    return false;
+    warnings.push_back("The PGN '" + path + "' cannot be read: the page is the log's alone.");
+    return {};
   }
-  const std::vector<report::PgnGame> games = report::readPgn(in);
-  if (games.empty()) {
-    err << "vornkel-dev: no game in the PGN '" << path << "'\n";
-    return false;
+  std::vector<report::PgnGame> games = report::readPgn(in);
+  std::size_t moves = 0, sans = 0;
+  for (const report::PgnGame& game : games) {
+    moves += game.moves.size();
+    for (const std::string& move : game.moves) sans += report::looksLikeSanMove(move) ? 1 : 0;
   }
-  game = games[report::bestPgnGame(log, games, side)];
-  return true;
+  if (sans * 2 > moves) return games;
+  warnings.push_back("The PGN '" + path + "' holds no game with a move (of its " +
+                     std::to_string(moves) + " words where moves stand, " + std::to_string(sans) +
+                     " are moves in SAN): it is not used, the page is the log's alone.");
+  return {};
+}
+
+// A program file may hold a few of the engine's lines among its bytes: a
+// debug log is mostly its own lines.
+bool isDebugLog(const std::vector<report::GameLog>& games, const std::string& path,
+                std::ostream& err) {
+  long long own = 0, others = 0;
+  for (const report::GameLog& game : games)
+    own += game.engineLineCount, others += game.unreadableCount;
+  if (own > 0 && own >= others) return true;
+  err << "vornkel-dev: '" << path << "' holds " << own << " lines the engine writes and " << others
+      << " others: it is not a debug log (no page written)\n";
+  return false;
 }
 
 int writeGameReport(const ReportArgs& args, std::ostream& out, std::ostream& err) {
@@ -74,24 +93,20 @@ int writeGameReport(const ReportArgs& args, std::ostream& out, std::ostream& err
     err << "vornkel-dev: the page would overwrite the log '" << args.log << "'\n";
     return 2;
   }
-  const report::GameLog log = report::readLog(in);
-  // A program file may hold a few of the engine's lines among its bytes:
-  // a debug log is mostly its own lines.
-  if (log.engineLineCount == 0 || log.engineLineCount < log.unreadableCount) {
-    err << "vornkel-dev: '" << args.log << "' holds " << log.engineLineCount
-        << " lines the engine writes and " << log.unreadableCount
-        << " others: it is not a debug log (no page written)\n";
-    return 1;
+  const std::vector<report::GameLog> games = report::readGames(in);
+  if (!isDebugLog(games, args.log, err)) return 1;
+  report::LogReportInput input;
+  input.games = &games;
+  input.logName = fs::path(args.log).filename().string();
+  input.sideHint = report::sideOfLogName(input.logName);
+  std::vector<report::PgnGame> pgn;
+  if (!args.pgn.empty()) {
+    pgn = readPgnFile(args.pgn, input.warnings);
+    if (!pgn.empty()) input.pgn = &pgn;
   }
-  const std::string name = fs::path(args.log).filename().string();
-  const std::optional<report::Side> side = report::sideOfLogName(name);
-  report::PgnGame pgn;
-  if (!args.pgn.empty() && !readGameOfPgn(args.pgn, log, side, pgn, err)) return 1;
-  std::ofstream page(output, std::ios::binary);
-  report::writeGamePage(page, {&log, args.pgn.empty() ? nullptr : &pgn, name, side, "", "", ""});
-  page.close();
-  if (!page) {
-    err << "vornkel-dev: cannot write '" << output.string() << "'\n";
+  std::string failure;
+  if (!report::writeLogReport(input, output, err, failure)) {
+    err << "vornkel-dev: " << failure << "\n";
     return 1;
   }
   out << output.string() << "\n";

@@ -31,12 +31,14 @@ void Game::newGame() {
   enPassant = NO_EN_PASSANT;
   gameOver = false;
   engineMoves = 0;
+  moveNumber = 1;
   history.clear();
 }
 
 void Game::recordAndApply(const ChessBoard& after, uint8_t mover) {
   history.push_back(
-      {currentBoard, sideToMove, enPassant, moveCount, pastFirstControl, engineMoves});
+      {currentBoard, sideToMove, enPassant, moveCount, pastFirstControl, engineMoves, moveNumber});
+  if (mover == BLACK) moveNumber += 1;
   enPassant = passedSquare(currentBoard, after, mover);
   currentBoard = after;
   sideToMove = static_cast<uint8_t>(1 - mover);
@@ -67,6 +69,7 @@ bool Game::takeBack(size_t plies) {
   moveCount = before.moveCount;
   pastFirstControl = before.pastFirstControl;
   engineMoves = before.engineMoves;
+  moveNumber = before.moveNumber;
   return true;
 }
 
@@ -77,6 +80,7 @@ bool Game::setPosition(const char* fen) {
   currentBoard = position.board;
   sideToMove = position.sideToMove;
   enPassant = position.enPassant;
+  moveNumber = position.moveNumber;
   history.clear();
   return true;
 }
@@ -92,6 +96,26 @@ GameEnd Game::endWithoutMove(uint8_t colour) {
   gameOver = true;
   const bool inCheck = currentBoard.isCheck(colour, currentBoard.kingSquare(colour)) != 0;
   return inCheck ? GameEnd::Checkmate : GameEnd::Stalemate;
+}
+
+namespace {
+// A pawn moved (or was taken, or promoted) or a piece was taken: no
+// position before the move can come again.
+bool irreversible(const ChessBoard& before, const ChessBoard& after) {
+  return before.board(WHITE, PAWN) != after.board(WHITE, PAWN) ||
+         before.board(BLACK, PAWN) != after.board(BLACK, PAWN) ||
+         Tools::popCount(before.getAllBoard()) != Tools::popCount(after.getAllBoard());
+}
+} // namespace
+
+std::vector<ChessBoard> Game::positionsSinceLastIrreversible(uint8_t onMove) const {
+  std::vector<ChessBoard> seen;
+  const ChessBoard* after = &currentBoard;
+  for (size_t i = history.size(); i-- > 0; after = &history[i].board) {
+    if (irreversible(history[i].board, *after)) break;
+    if (history[i].sideToMove == onMove) seen.insert(seen.begin(), history[i].board);
+  }
+  return seen;
 }
 
 ChessBoard Game::getCurrentBoard() { return currentBoard; }

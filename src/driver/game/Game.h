@@ -48,14 +48,16 @@ public:
   bool inBook = true;
   // What the front end set of the engine's settings; kept across games.
   Options options;
+  // The games a UCI front end has started in this process (a position that
+  // starts anew, ucinewgame): the game loop gives each its own debug log.
+  int32_t gamesStarted = 0;
 
   // The engine's moves since "new" or the start, book moves included.
   int32_t engineMoves = 0;
-  // Games begun in this process, as the UCI adapter counts them (each
-  // "ucinewgame" or position that starts the game anew); the game loop
-  // gives each its own debug log. XBoard's "new" does not count: its log is
-  // the process's.
-  int32_t gamesBegun = 0;
+  // The game's full-move number, as the front end counts it: 1 after
+  // "new", the FEN's after "setboard", one more after each move of black's
+  // (moves received in force mode included).
+  int32_t moveNumber = 1;
 
   Game();
   virtual ~Game();
@@ -92,6 +94,11 @@ public:
     return history.empty() ? nullptr : &history.back().board;
   }
 
+  // The positions of the game since its last capture or pawn move (from
+  // "new" or "setboard" on, the moves of both sides, those received in
+  // force mode too) in which `onMove` was to move, oldest first.
+  std::vector<ChessBoard> positionsSinceLastIrreversible(uint8_t onMove) const;
+
   // The design's accessors and its empty initialize(), kept with their
   // names; the engine reads and writes the members themselves
   // (docs/GLOSSARY.md).
@@ -110,6 +117,7 @@ private:
     int32_t moveCount;
     bool pastFirstControl;
     int32_t engineMoves;
+    int32_t moveNumber;
   };
   std::vector<Before> history; // one entry per move since "new" or "setboard"
 

@@ -7,6 +7,14 @@
 #include <cstdint>
 #include <string>
 
+// The range of the tree's memory cap a front end may set, in MiB. The
+// largest is the tree's own cap (search/MoveTree.h, TREE_MEMORY_CAP: the
+// driver holds the two equal). The smallest is the least a client may ask
+// for (python-chess's configure({'Hash': 16}) checks the range itself):
+// level 4 needs up to 41 MiB on the bench's positions.
+constexpr int32_t MAX_TREE_MEMORY_MB = sizeof(void*) == 4 ? 1024 : 3072;
+constexpr int32_t MIN_TREE_MEMORY_MB = 16;
+
 struct Options {
   // The book plays the opening ("OwnBook"); off, every move is searched.
   bool ownBook = true;

@@ -132,6 +132,22 @@ TEST(ReportLogReader, SearchedMoveFacts) {
   EXPECT_EQ(log.unreadableCount, 0);
 }
 
+// The root moves the search scored as repetitions, each on its own line
+// before the first level.
+TEST(ReportLogReader, RootMovesScoredAsRepetitions) {
+  const std::string search = searchOf("Kg2");
+  const std::string marker = "Starting Iterative deepening";
+  const size_t at = search.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  const GameLog log = read(search.substr(0, at) + "Mutarea Qh5+ repeta o pozitie: scor 0\n" +
+                           "Mutarea Qe8+ repeta o pozitie: scor 0\n" + search.substr(at));
+  ASSERT_EQ(log.moves.size(), 1u);
+  EXPECT_EQ(log.moves[0].repeating, (std::vector<std::string>{"Qh5+", "Qe8+"}));
+  EXPECT_EQ(log.moves[0].san, "Kg2");
+  EXPECT_EQ(log.moves[0].levelsCompleted(), 2);
+  EXPECT_EQ(log.unreadableCount, 0);
+}
+
 TEST(ReportLogReader, KindsOfSearches) {
   struct Case {
     const char* name;

@@ -17,6 +17,20 @@ std::vector<report::PgnGame> pgnOf(const std::string& text) {
   return report::readPgn(in);
 }
 
+// The page of a log without a PGN.
+report::GamePage pageOf(const report::GameLog& log, const std::string& name, report::Side side,
+                        const std::string& index, const std::string& title,
+                        const std::string& known) {
+  report::GamePage page;
+  page.log = &log;
+  page.logName = name;
+  page.sideHint = side;
+  page.indexLink = index;
+  page.gameTitle = title;
+  page.knownResult = known;
+  return page;
+}
+
 int countOf(const std::string& text, const std::string& piece) {
   int count = 0;
   for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
@@ -40,12 +54,45 @@ TEST(ReportPgn, XboardGameWithCommentsAndABoardDrawn) {
   EXPECT_EQ(game.tag("Nothing"), "");
   const std::vector<std::string> moves = {"Bb5", "Bd6", "d4", "exd4", "e5", "Qh4#"};
   EXPECT_EQ(game.moves, moves); // no variation, NAG, number or comment among them
+  const std::vector<std::string> comments = {"", "-0.04/6 0.6", "",
+                                             "", "+1.13/5 0.1", "+1000.01/28"};
+  EXPECT_EQ(game.comments, comments); // the one after each move, none from the variation
   EXPECT_EQ(game.result, "0-1");
   EXPECT_EQ(game.termination(), "Xboard adjudication: Checkmate");
   EXPECT_EQ(game.firstPly(), 5); // white's move 3
   EXPECT_EQ(games[1].moves.size(), 2u);
   EXPECT_EQ(games[1].result, "1/2-1/2");
   EXPECT_EQ(games[1].firstPly(), 1);
+}
+
+// The mate forms of a front end's comment: xboard's 100000 + N shown in
+// pawns, the engine's number itself, cutechess's M, UCI's words.
+TEST(ReportPgn, MatesInComments) {
+  const struct {
+    const char* comment;
+    int mate;
+  } cases[] = {
+      {"+1000.01/28", 1},
+      {"-1000.03/5 0.1", -3},
+      {"1000.12", 12},
+      {"100002", 2},
+      {"-100001", -1},
+      {"+M3/12 0.5s", 3},
+      {"-M1", -1},
+      {"mate 4", 4},
+      {"mate -2 extra", -2},
+      {"+999.99/5", 0},
+      {"+1000.00/5", 0},
+      {"+1000.1/5", 0},
+      {"+2000.01", 0},
+      {"3270000", 0},
+      {"+0.35/9", 0},
+      {"", 0},
+      {"Xboard adjudication: Checkmate", 0},
+      {"M", 0},
+      {"mate x", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(report::mateInComment(c.comment), c.mate) << c.comment;
 }
 
 TEST(ReportPgn, TerminationTagAndGamesWithoutResult) {
@@ -164,8 +211,8 @@ TEST(ReportPage, MarkupOfAGame) {
       "Engine BLACK:\nTime left 80. Time per move 20.\n");
   const report::GameLog log = report::readLog(in);
   std::ostringstream page;
-  report::writeGamePage(
-      page, {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black, "", "", ""});
+  report::writeGamePage(page,
+                        pageOf(log, "VornkelDebugFile_BLACK.txt", report::Side::Black, "", "", ""));
   const std::string html = page.str();
   EXPECT_NE(
       html.find("<section id=\"summary\" data-engine-colour=\"black\" data-result=\"*\" "
@@ -322,8 +369,8 @@ TEST(ReportPage, TheMatchsResultWithoutAPgn) {
   const report::GameLog log = report::readLog(in);
   for (const std::string known : {"0-1", ""}) {
     std::ostringstream page;
-    report::writeGamePage(page, {&log, nullptr, "VornkelDebugFile_BLACK.txt", report::Side::Black,
-                                 "index.html", "Game 6", known});
+    report::writeGamePage(page, pageOf(log, "VornkelDebugFile_BLACK.txt", report::Side::Black,
+                                       "index.html", "Game 6", known));
     const std::string html = page.str();
     const std::string result = known.empty() ? "*" : known;
     EXPECT_NE(html.find("data-result=\"" + result + "\""), std::string::npos) << known;
