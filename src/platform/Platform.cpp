@@ -102,13 +102,14 @@ FILE* holdFile(const std::string& path, bool& heldElsewhere) {
 }
 #else
 // An exclusive lock on the open file, taken without waiting; the file is
-// emptied only once the lock is this process's.
+// emptied only once the lock is this process's. A file system without locks
+// (some network ones) gives the file unheld, as before there were locks.
 FILE* holdFile(const std::string& path, bool& heldElsewhere) {
   heldElsewhere = false;
   const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (descriptor < 0) return nullptr;
-  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    heldElsewhere = errno == EWOULDBLOCK;
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    heldElsewhere = true;
     close(descriptor);
     return nullptr;
   }
