@@ -20,8 +20,9 @@ namespace {
 // Numbers past this are not tried: a folder that full takes no log.
 constexpr int LAST_LOG_NUMBER = 1000;
 
-// The logs this process wrote, which a later game must not replace, and the
-// one open now (a test or a tool may have put a file of its own in its place).
+// The logs this process wrote, which a later game must not replace (unless
+// they are gone: a fuzzer removes them), and the one open now (a test or a
+// tool may have put a file of its own in its place).
 std::set<std::string> ownLogs;
 FILE* ownFile = nullptr;
 
@@ -40,7 +41,8 @@ std::string openDebugLogFile(const std::string& folder, const std::string& stem)
   closeDebugLogFile();
   for (int number = 1; number <= LAST_LOG_NUMBER; ++number) {
     const std::string path = numberedPath(folder, stem, number);
-    if (ownLogs.count(path) != 0) continue;
+    std::error_code error;
+    if (ownLogs.count(path) != 0 && std::filesystem::exists(path, error)) continue;
     bool heldElsewhere = false;
     debug_file = platform::holdFile(path, heldElsewhere);
     if (debug_file != nullptr) {
@@ -52,7 +54,6 @@ std::string openDebugLogFile(const std::string& folder, const std::string& stem)
     // A name taken (another process's log, a folder, a file this process
     // may not write) passes to the next number; a name that cannot be made
     // means the folder takes no file.
-    std::error_code error;
     if (!heldElsewhere && !std::filesystem::exists(path, error)) return "";
   }
   return "";
