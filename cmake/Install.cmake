@@ -5,8 +5,10 @@
 #   PREFIX/share/games/vornkel/                       random1.bin random2.bin mainbook.bin
 #   PREFIX/share/man/man6/VornkelEngine.6             the manual page
 #   PREFIX/share/games/plugins/xboard/VornkelEngine.eng
-# The engine reads its data from its working directory, so the .eng file
-# has xboard start it in the data folder (-fd).
+# The .eng file names the program alone: xboard starts it in its own working
+# folder, where the debug log goes (the user's state folder when that folder
+# takes no file), and the engine finds its data files from its own folder
+# (platform/Platform.h, dataFilePath).
 #
 # For Windows the install is a folder to unpack into a front end: the .exe
 # beside its three data files and a README.txt that says how.

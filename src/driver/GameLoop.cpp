@@ -10,6 +10,7 @@
 #include "book/Book.h"
 #include "driver/game/Game.h"
 #include "platform/DebugLog.h"
+#include "platform/Platform.h"
 #include "protocol/Frontend.h"
 #include "search/Mind.h"
 
@@ -19,33 +20,51 @@ namespace {
 // more here.
 void takeFirstInstruction() { std::free(frontend->waitForFirstTurn()); }
 
-// The name of the process's next log: the first is `name` itself, each
-// later one (a UCI process plays many games) numbered "-2", "-3", ... before
-// ".txt", so that no game's log overwrites another's.
-std::string nextLogName(const std::string& name) {
-  static int logsOpened = 0;
-  if (++logsOpened == 1) return name;
-  return name.substr(0, name.size() - 4) + "-" + std::to_string(logsOpened) + ".txt";
+} // namespace
+
+namespace {
+
+// The game the open log was opened for (joc.gamesStarted then).
+int32_t loggedGame = 0;
+
+const char* engineColourName() { return joc.gameColor != 0 ? "WHITE" : "BLACK"; }
+
+// Opens the log in the folder the front end set, else in the working folder;
+// when that takes no file, in the user's state folder, and the front end is
+// told where it is.
+void openLogFile() {
+  const std::string stem = std::string("VornkelDebugFile_") + engineColourName();
+  loggedGame = joc.gamesStarted;
+  if (!openDebugLogFile(joc.options.debugLogFolder, stem).empty()) return;
+  const std::string state = platform::userStateFolder();
+  if (state.empty()) return;
+  const std::string path = openDebugLogFile(state, stem);
+  if (!path.empty()) frontend->tellLogPlace(path.c_str());
 }
 
 } // namespace
 
-// Named after the engine's colour. Without a log (a read-only folder) the
-// engine plays on and every log line is dropped. An analysis in the first
-// wait may have opened it already: it stays open then.
+// Named after the engine's colour. Without a log (the option off, no folder
+// that takes a file) the engine plays on and every log line is dropped. An
+// analysis in the first wait may have opened it already: it stays open then.
 void openDebugLog() {
-  const char* colour = joc.gameColor != 0 ? "WHITE" : "BLACK";
-  const std::string name = std::string("VornkelDebugFile_") + colour + ".txt";
-  if (debug_file == nullptr) debug_file = std::fopen(nextLogName(name).c_str(), "w");
-  if (debug_file != nullptr) std::setvbuf(debug_file, nullptr, _IONBF, 0);
-  debugLog("VornkelEngine is playing %s\n", colour);
+  if (debug_file == nullptr && joc.options.debugLog) openLogFile();
+  debugLog("VornkelEngine is playing %s\n", engineColourName());
+}
+
+void startNewGameLog() {
+  closeDebugLogFile();
+  openDebugLog();
 }
 
 namespace {
 
+// Once the move is out, the search's memory past what an idle engine keeps
+// goes back to the system: the answer does not wait for it.
 void sendEngineMove(char* san) {
   frontend->sendMove(san);
   std::free(san);
+  mind.releaseIdleMemory();
 }
 
 // Waits until the engine is to move again. A reply that ended the wait is
@@ -53,6 +72,9 @@ void sendEngineMove(char* san) {
 void takeOpponentReply(const char* heading) {
   debugLog("Obtinem mutarea adversarului...\n");
   char* san = frontend->waitForNextTurn();
+  // A game the front end started meanwhile (UCI) gets a log of its own,
+  // which the reply already belongs to.
+  if (joc.gamesStarted != loggedGame) startNewGameLog();
   if (san == nullptr) return;
   debugLog("%s%s\n", heading, san);
   joc.currentBoard.printBoard();
@@ -113,21 +135,9 @@ void playSearchedMove() {
   sendEngineMove(san);
 }
 
-// The game the debug log is of (joc.gamesStarted when it was opened).
-int32_t gameOfTheLog = 0;
-
-// A game the front end started since the log was opened gets a log of its
-// own (UCI: a process may play many games).
-void logEachGameApart() {
-  if (joc.gamesStarted == gameOfTheLog) return;
-  gameOfTheLog = joc.gamesStarted;
-  startNewGameLog();
-}
-
 // The engine's move and the wait after it. The reply is logged by the
 // phase the move was made in.
 void playTurn(Book& book) {
-  logEachGameApart();
   if (asksTheBook() && playBookMove(book)) {
     takeOpponentReply("Mutare adversar:");
     return;
@@ -138,16 +148,9 @@ void playTurn(Book& book) {
 
 } // namespace
 
-void startNewGameLog() {
-  if (debug_file != nullptr) std::fclose(debug_file);
-  debug_file = nullptr;
-  openDebugLog();
-}
-
 void playGame() {
   takeFirstInstruction();
   openDebugLog();
-  gameOfTheLog = joc.gamesStarted;
   Book book; // one book for the whole process
   for (;;) playTurn(book);
 }

@@ -12,6 +12,7 @@ void playGame();
 // start line; a log already open stays open.
 void openDebugLog();
 
-// Closes the debug log and opens one for the game the front end has just
-// started, named after the engine's colour in it.
+// Closes the log of the game before and opens the new game's, named after
+// the engine's colour in it. The game loop calls it before the engine's
+// first move of each game the UCI adapter counts (joc.gamesStarted).
 void startNewGameLog();

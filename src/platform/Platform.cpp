@@ -6,6 +6,17 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -67,6 +78,69 @@ std::string dataFilePath(const char* name) {
   const std::filesystem::path installed = folder / VORNKEL_DATA_FROM_PROGRAM / name;
   if (std::string(VORNKEL_DATA_FROM_PROGRAM).empty() || !isFile(installed)) return name;
   return installed.string();
+}
+
+#if defined(_WIN32)
+// Shared for reading only: a second writer's open fails at once, and the
+// system lets the file go when the process ends.
+FILE* holdFile(const std::string& path, bool& heldElsewhere) {
+  heldElsewhere = false;
+  const HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    heldElsewhere = GetLastError() == ERROR_SHARING_VIOLATION;
+    return nullptr;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY);
+  if (descriptor < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  FILE* file = _fdopen(descriptor, "w");
+  if (file == nullptr) _close(descriptor);
+  return file;
+}
+#else
+// An exclusive lock on the open file, taken without waiting; the file is
+// emptied only once the lock is this process's. A file system without locks
+// (some network ones) gives the file unheld, as before there were locks.
+FILE* holdFile(const std::string& path, bool& heldElsewhere) {
+  heldElsewhere = false;
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (descriptor < 0) return nullptr;
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    heldElsewhere = true;
+    close(descriptor);
+    return nullptr;
+  }
+  FILE* file = ftruncate(descriptor, 0) == 0 ? fdopen(descriptor, "w") : nullptr;
+  if (file == nullptr) close(descriptor);
+  return file;
+}
+#endif
+
+namespace {
+std::filesystem::path stateRoot() {
+#if defined(_WIN32)
+  const char* local = std::getenv("LOCALAPPDATA");
+  return local != nullptr && local[0] != '\0' ? std::filesystem::path(local) : "";
+#else
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state != nullptr && state[0] == '/') return state;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') return "";
+  return std::filesystem::path(home) / ".local" / "state";
+#endif
+}
+} // namespace
+
+std::string userStateFolder() {
+  const std::filesystem::path root = stateRoot();
+  if (root.empty()) return "";
+  const std::filesystem::path folder = root / "vornkel";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return std::filesystem::is_directory(folder, error) ? folder.string() : "";
 }
 
 void setInputLineSource(InputLineSource source) { inputLineSource = source; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -27,6 +28,20 @@ void setProgramPath(const char* path);
 // from the program's folder, so any install prefix works). When it is in
 // none of them, `name` itself, so that the reader fails as it would have.
 std::string dataFilePath(const char* name);
+
+// Opens `path` for writing, emptied, and holds it: while this process keeps
+// it open, another process's holdFile of the same path fails with
+// `heldElsewhere` set. The hold is the system's (a lock on POSIX, a file
+// shared for reading only on Windows), so it ends with the process: a file
+// left by a process that ended is not held and is replaced. Null, with
+// `heldElsewhere` false, when the file cannot be made (a folder that is
+// missing or takes no file). fclose ends the hold.
+FILE* holdFile(const std::string& path, bool& heldElsewhere);
+
+// The user's own folder for the engine's state files: $XDG_STATE_HOME/vornkel,
+// else ~/.local/state/vornkel (%LOCALAPPDATA%\vornkel on Windows), made when
+// missing; empty when there is none to be had.
+std::string userStateFolder();
 
 // In-process tests of the protocol adapter take their input from a buffer
 // and must survive "quit" and the end of input: they put their own line

@@ -48,6 +48,9 @@ public:
   virtual void reportLevel(const LevelReport& report) = 0;
   // A message the user must see: the engine cannot play on.
   virtual void tellUserError(const char* text) = 0;
+  // Where the debug log went when the working folder took no file: said in
+  // the protocol's own way for a remark, once for each such log.
+  virtual void tellLogPlace(const char* path) = 0;
   // How this turn uses the book; by default its moves are played as they
   // come.
   virtual BookTurn bookTurn() const { return BookTurn::Play; }

@@ -291,6 +291,8 @@ void Uci::reportLevel(const LevelReport& report) {
 
 void Uci::tellUserError(const char* text) { write(std::string("info string ") + text); }
 
+void Uci::tellLogPlace(const char* path) { write(std::string("info string debug log: ") + path); }
+
 // An analysis (go infinite, go ponder) is a search; any other go searches
 // a book position too, so that a client asking for an evaluation gets one.
 BookTurn Uci::bookTurn() const {

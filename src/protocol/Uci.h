@@ -25,6 +25,7 @@ public:
   void claimStalemate() override;
   void reportLevel(const LevelReport& report) override;
   void tellUserError(const char* text) override;
+  void tellLogPlace(const char* path) override;
   BookTurn bookTurn() const override;
   void tellBookMove(const char* san) override;
 };

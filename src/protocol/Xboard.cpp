@@ -586,6 +586,11 @@ void Xboard::tellUserError(const char* text) {
   giveCommandToXboard(line.c_str());
 }
 
+void Xboard::tellLogPlace(const char* path) {
+  const std::string line = std::string("# debug log: ") + path + "\n";
+  giveCommandToXboard(line.c_str());
+}
+
 // --- analysis, hints and the book ------------------------------------------------
 
 void Xboard::analyzeCommandXboardToEngine(char*) {

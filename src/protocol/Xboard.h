@@ -81,6 +81,7 @@ public:
   void claimStalemate() override;
   void reportLevel(const LevelReport& report) override;
   void tellUserError(const char* text) override;
+  void tellLogPlace(const char* path) override;
 };
 
 extern Xboard xboard;

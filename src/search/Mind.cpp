@@ -62,6 +62,14 @@ char* answerWithoutMove() {
   return nullptr;
 }
 
+// The tree's memory cap: the front end's setting (Hash, memory), never past
+// the tree's own cap, else the tree's own.
+size_t treeMemoryCap() {
+  const uint64_t setting = uint64_t(joc.options.treeMemoryMb) << 20;
+  if (joc.options.treeMemoryMb <= 0 || setting > TREE_MEMORY_CAP) return TREE_MEMORY_CAP;
+  return static_cast<size_t>(setting);
+}
+
 void freeTree(MoveTree& tree) {
   debugLog("Returner San\n");
   if (tree.getTree() != nullptr) tree.Dispose(tree.getTree(), 0);
@@ -72,8 +80,10 @@ void freeTree(MoveTree& tree) {
 
 char* Mind::getSanNegaMax() {
   using namespace time_budget;
-  // 1. One tree for this move.
+  // 1. One tree for this move: level 4 within the tree's own cap, level 5
+  // within the memory the front end allows.
   MoveTree tree;
+  tree.laterLevelsCap = treeMemoryCap();
   // 2. This move's share of the clock (or the front end's fixed time), logged.
   const MovesMade made{joc.moveNumber - 1};
   const MovePlan plan = planMove(joc.clock, made, MoveTree::FIRST_LEVEL, tree.finalLevel);
@@ -99,18 +109,27 @@ char* Mind::getSanNegaMax() {
 AnalysisSummary Mind::analyse(const ChessBoard& board, uint8_t colour) {
   debugLog("Analiza pozitiei %s\n", toFen(board, colour).c_str());
   MoveTree tree;
+  tree.laterLevelsCap = treeMemoryCap();
   FrontendListener listener;
   char* san = tree.IterativeDeepening(board, colour, time_budget::NO_LIMIT_MS, &listener);
   listener.summary.rootMoves = tree.getTree() != nullptr ? tree.getTree()->childCount : 0;
   debugLog("Analiza s-a incheiat: %s\n", san != nullptr ? san : "(nicio mutare)");
   std::free(san);
   freeTree(tree);
+  releaseIdleMemory();
   return listener.summary;
 }
 
 char* Mind::searchQuietly(const ChessBoard& board, uint8_t colour) {
   MoveTree tree;
+  tree.laterLevelsCap = treeMemoryCap();
   char* san = tree.IterativeDeepening(board, colour, time_budget::NO_LIMIT_MS);
   freeTree(tree);
+  releaseIdleMemory();
   return san;
+}
+
+void Mind::releaseIdleMemory() {
+  const size_t cap = treeMemoryCap();
+  NodePool::keepIdleAtMost(cap < TREE_IDLE_KEEP ? cap : TREE_IDLE_KEEP);
 }

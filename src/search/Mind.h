@@ -26,6 +26,11 @@ public:
   // The move a search without a time limit chooses, told to nobody: a heap
   // SAN text, or null without a legal move.
   char* searchQuietly(const ChessBoard& board, uint8_t colour);
+  // Hands the tree's memory back to the system beyond what an idle engine
+  // keeps for its next search (TREE_IDLE_KEEP, or the front end's smaller
+  // cap). The game loop calls it once the engine's move is out; the
+  // analysis and the hint call it themselves.
+  void releaseIdleMemory();
 
   // Search-free pickers on joc's position for joc's colour. Each writes
   // [from, to] into `move` and returns the mover's kind, or 6 for none.

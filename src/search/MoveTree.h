@@ -42,6 +42,10 @@ constexpr bool isPromotion(uint8_t colour, int32_t square, uint8_t piece) {
 // Most tree memory the pool hands out: well inside a 32-bit address space,
 // and a few GiB at most where pointers are 64 bits wide.
 constexpr size_t TREE_MEMORY_CAP = sizeof(void*) == 4 ? size_t(1) << 30 : size_t(3) << 30;
+// What the pool keeps of a freed tree's memory for the next search, at most:
+// a level-5 search of most positions fits it, and an idle engine holds no
+// more than this of its largest search's peak.
+constexpr size_t TREE_IDLE_KEEP = size_t(64) << 20;
 
 // Told of each level that a search completes: the root's position and the
 // colour searched, the child chosen at that level, the root's score (for
@@ -120,6 +124,10 @@ public:
   // The first level's own budget, when it may spend more than the budget
   // (set before the search; never below the budget).
   int64_t firstLevelBudget = 0;
+  // The memory cap of the levels after the first, when it is lower than the
+  // tree's (the front end's setting): the first level may use the tree's
+  // whole cap, so that a move is searched whatever the setting; 0 for none.
+  size_t laterLevelsCap = 0;
   int32_t noMove = 0;
   int32_t chosenFrom = 0, chosenTo = 0;
   uint8_t chosenPiece = NO_PIECE;

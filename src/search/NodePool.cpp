@@ -1,5 +1,6 @@
 #include "search/NodePool.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #if defined(__linux__)
@@ -13,41 +14,68 @@ size_t roundUp(size_t bytes, size_t grain) { return (bytes + grain - 1) / grain 
 // On Linux the large blocks are cut from chunks aligned to the huge page and
 // marked for huge pages: the system then maps a growing tree 2 MiB at a time
 // instead of 4 KiB at a time, one page fault where there were 512. A chunk is
-// only address space until its blocks are written.
+// only address space until its blocks are written. The chunks are mapped
+// here, not taken from the allocator, so that any one block can be handed
+// back to the system on its own (unmapped) when the pool keeps less.
 constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
 constexpr size_t CHUNK_BYTES = size_t(32) << 20;
 char* chunkCursor = nullptr;
 char* chunkLimit = nullptr;
 
+void* mapped(size_t bytes) {
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return memory == MAP_FAILED ? nullptr : memory;
+}
+
+// A chunk at a huge page's boundary: mapped a huge page longer, the odd
+// ends unmapped.
+char* newChunk() {
+  char* wide = static_cast<char*>(mapped(CHUNK_BYTES + HUGE_PAGE_BYTES));
+  if (wide == nullptr) return nullptr;
+  const size_t lead =
+      (HUGE_PAGE_BYTES - reinterpret_cast<uintptr_t>(wide) % HUGE_PAGE_BYTES) % HUGE_PAGE_BYTES;
+  if (lead > 0) munmap(wide, lead);
+  munmap(wide + lead + CHUNK_BYTES, HUGE_PAGE_BYTES - lead);
+  madvise(wide + lead, CHUNK_BYTES, MADV_HUGEPAGE); // only a hint: without it, small pages
+  return wide + lead;
+}
+
 void* newSystemBlock(size_t blockBytes) {
   if (static_cast<size_t>(chunkLimit - chunkCursor) < blockBytes) {
-    void* chunk = std::aligned_alloc(HUGE_PAGE_BYTES, CHUNK_BYTES);
-    if (chunk == nullptr) return std::malloc(blockBytes);
-    madvise(chunk, CHUNK_BYTES, MADV_HUGEPAGE); // only a hint: without it, small pages
-    chunkCursor = static_cast<char*>(chunk);
-    chunkLimit = chunkCursor + CHUNK_BYTES;
+    char* chunk = newChunk();
+    if (chunk == nullptr) return mapped(blockBytes);
+    chunkCursor = chunk;
+    chunkLimit = chunk + CHUNK_BYTES;
   }
   void* block = chunkCursor;
   chunkCursor += blockBytes;
   return block;
 }
+
+void releaseSystemBlock(void* block, size_t blockBytes) { munmap(block, blockBytes); }
 #else
 void* newSystemBlock(size_t blockBytes) { return std::malloc(blockBytes); }
+
+void releaseSystemBlock(void* block, size_t) { std::free(block); }
 #endif
 
-// Large blocks that trees gave back, kept for the trees that follow.
-// Handing gigabytes back to the system costs time per page, more than the
-// reserve after a search allows; kept, they also cost no page faults when
-// the next tree grows. The process keeps its largest tree's memory and
-// leaves it to the system at exit.
+// Large blocks that trees gave back, kept for the trees that follow: kept,
+// they cost no page faults when the next tree grows. Handing gigabytes back
+// costs time per page, so a tree's blocks come here as it is freed (before
+// the engine answers) and only the blocks past what an idle engine keeps go
+// back to the system, once the answer is out (NodePool::keepIdleAtMost).
 struct CachedBlock {
   CachedBlock* next;
 };
 CachedBlock* cachedBlocks = nullptr;
+size_t cachedCount = 0;
 
 void* takeCachedBlock() {
   CachedBlock* block = cachedBlocks;
-  if (block != nullptr) cachedBlocks = block->next;
+  if (block != nullptr) {
+    cachedBlocks = block->next;
+    --cachedCount;
+  }
   return block;
 }
 } // namespace
@@ -65,6 +93,7 @@ void NodePool::releaseAll() {
     pool_detail::poison(reinterpret_cast<char*>(cached) + header, BLOCK_BYTES - header);
     cached->next = cachedBlocks;
     cachedBlocks = cached;
+    ++cachedCount;
     blocks = next;
   }
   for (FreeBlock*& list : freeLists) list = nullptr;
@@ -72,6 +101,25 @@ void NodePool::releaseAll() {
   reserved -= poolReserved;
   poolReserved = 0;
   inUse = 0;
+}
+
+size_t NodePool::idleBytes() { return cachedCount * BLOCK_BYTES; }
+
+// The blocks given back last stay (any block serves any tree); the rest are
+// handed back to the system.
+void NodePool::keepIdleAtMost(size_t keepBytes) {
+  const size_t keep = keepBytes / BLOCK_BYTES;
+  CachedBlock** link = &cachedBlocks;
+  for (size_t i = 0; i < keep && *link != nullptr; ++i) link = &(*link)->next;
+  CachedBlock* surplus = *link;
+  *link = nullptr;
+  while (surplus != nullptr) {
+    CachedBlock* next = surplus->next;
+    pool_detail::unpoison(surplus, BLOCK_BYTES);
+    releaseSystemBlock(surplus, BLOCK_BYTES);
+    --cachedCount;
+    surplus = next;
+  }
 }
 
 // Only pooled sizes (well under a block) are carved, so every block has the

@@ -89,9 +89,19 @@ public:
   // pool (see NodePool.cpp).
   void releaseAll();
 
+  // The large blocks that freed pools left for the pools to come, in bytes:
+  // memory the process holds while no tree uses it.
+  static size_t idleBytes();
+  // Keeps at most `keepBytes` of those blocks and hands the rest back to the
+  // system, so that an idle engine does not hold its largest tree's memory.
+  static void keepIdleAtMost(size_t keepBytes);
+
   size_t bytesInUse() const { return inUse; }
   size_t peakBytes() const { return peak; }
   size_t capBytes() const { return cap; }
+  // A new cap from now on; memory already taken past it stays, and the pool
+  // grows no further until it is under the cap again.
+  void setCap(size_t capBytes) { cap = capBytes; }
 
 private:
   static constexpr size_t GRAIN = 8;

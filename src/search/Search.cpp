@@ -275,6 +275,7 @@ char* MoveTree::IterativeDeepening(const ChessBoard& position, uint8_t colour, i
   int32_t chosen = 0;
   // 3. Level 4, then level 5 on the same tree.
   for (int32_t level = FIRST_LEVEL; level <= finalLevel; ++level) {
+    if (level > FIRST_LEVEL && laterLevelsCap > 0) pool.setCap(laterLevelsCap);
     debugLog("Starting Iterative deepening with duration %d for level %d\n",
              asLoggedInt(remainingMs(budget)), level);
     const int64_t levelBudget =

@@ -41,6 +41,19 @@ int64_t shareMs(const Clock& clock, const MovesMade& made) {
 
 constexpr int64_t FIRST_LEVEL_FLOOR_MS = 1000;
 
+// A fixed time a move keeps no clock for later moves: the search may use it
+// all but a tenth (2 to 50 ms), the time to stop, free the tree and answer.
+constexpr int64_t ANSWER_MARGIN_MIN_MS = 2;
+constexpr int64_t ANSWER_MARGIN_MAX_MS = 50;
+
+int64_t fixedTimeBudgetMs(int64_t share) {
+  const int64_t tenth = share / 10;
+  const int64_t margin = tenth < ANSWER_MARGIN_MIN_MS   ? ANSWER_MARGIN_MIN_MS
+                         : tenth > ANSWER_MARGIN_MAX_MS ? ANSWER_MARGIN_MAX_MS
+                                                        : tenth;
+  return share - margin;
+}
+
 // A quarter of what the clock holds, a second at most; the fixed time of a
 // move when the front end gives one.
 int64_t firstLevelFloorMs(const Clock& clock, int64_t share) {
@@ -57,7 +70,8 @@ MovePlan planMove(const Clock& clock, const MovesMade& made, int32_t firstLevel,
   MovePlan plan{clock.given, NO_LIMIT_MS, NO_LIMIT_MS, lastLevel, NO_LIMIT_MS};
   if (plan.limited) {
     plan.timePerMoveMs = shareMs(clock, made);
-    plan.budgetMs = searchBudgetMs(plan.timePerMoveMs);
+    plan.budgetMs = clock.fixedMoveMs > 0 ? fixedTimeBudgetMs(plan.timePerMoveMs)
+                                          : searchBudgetMs(plan.timePerMoveMs);
     const int64_t floor = firstLevelFloorMs(clock, plan.timePerMoveMs);
     plan.firstLevelBudgetMs = floor > plan.budgetMs ? floor : plan.budgetMs;
   }

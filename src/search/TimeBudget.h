@@ -31,7 +31,7 @@ inline int64_t timePerMoveMs(int32_t engineTime, int32_t moveCount, bool pastFir
   return int64_t(engineTime) / movesToGo(moveCount, pastFirstControl) * MS_PER_CENTISECOND;
 }
 
-// The share less the time kept back: one second, but never more than half a
+// The share of a clock less the time kept back: one second, but never more than half a
 // share under two seconds, so that a clock that holds time always gives a
 // search. An empty (or overdrawn) clock keeps the full second back: no
 // search then.
@@ -44,7 +44,7 @@ inline int64_t searchBudgetMs(int64_t timePerMove) {
 struct MovePlan {
   bool limited;          // false: no clock at all, no time limit
   int64_t timePerMoveMs; // the share, as the log shows it
-  int64_t budgetMs;      // what the search may spend
+  int64_t budgetMs;      // what the search may spend (a fixed time: all but the answer's margin)
   int32_t finalLevel;    // the last level searched
   // What the first level may spend: never less than the budget, and up to a
   // quarter of the clock (a second at most), so that a short share still

@@ -3,13 +3,13 @@
 # user or a package, and checks the result:
 #   - the program, its three data files, the manual page and xboard's
 #     engine-list file are where Debian's chess engines put theirs;
-#   - the .eng file is a plugin file whose engine line, "cd DATA;PROGRAM"
-#     as xboard and pychess read it, starts the installed program in the
-#     installed data folder;
+#   - the .eng file is a plugin file whose engine line names the installed
+#     program alone (xboard and pychess start it in a folder of their own);
 #   - the manual page names the installed paths and the exit statuses;
-#   - the installed program, started in its data folder as xboard's -fd
-#     does, plays a session with a book move and a searched move; so does
-#     it, and the build's engine folder's copy, started in an empty folder;
+#   - the installed program, started in its data folder as an older entry
+#     or xboard's -fd does, plays a session with a book move and a searched
+#     move; so does it, and the build's engine folder's copy, started in an
+#     empty folder;
 #   - a staged install (DESTDIR) writes the same files under the staging
 #     folder while they still name the final prefix;
 #   - xboard registers the engine from the installed .eng file, as it does
@@ -62,7 +62,7 @@ $installed"
 
 # The plugin file: three lines, the engine line as xboard's engine list has it.
 eng=$prefix/share/games/plugins/xboard/VornkelEngine.eng
-engine_line="cd $prefix/share/games/vornkel;$prefix/games/VornkelEngine"
+engine_line="$prefix/games/VornkelEngine"
 [ "$(sed -n 1p "$eng")" = "plugin spec 0.0" ] || fail ".eng does not start with 'plugin spec 0.0'"
 [ "$(sed -n 2p "$eng")" = "$engine_line" ] || fail ".eng engine line is '$(sed -n 2p "$eng")', not '$engine_line'"
 [ "$(sed -n 3p "$eng")" = "chess" ] || fail ".eng does not list the variant chess"
@@ -80,7 +80,7 @@ if command -v groff >/dev/null; then
   [ -z "$warnings" ] || fail "groff warns about the manual page: $warnings"
 fi
 
-# The installed engine, started the way the .eng file starts it.
+# The installed engine, started in its data folder.
 if ! timeout 300 node "$here/engine-session.mjs" --dir "$prefix/share/games/vornkel" \
   --searched 1 -- "$prefix/games/VornkelEngine"; then
   fail "the installed engine did not play its session"
@@ -106,9 +106,8 @@ DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/stage.log"
 for file in "${expected[@]}"; do
   [ -f "$stage/usr/$file" ] || fail "no $file under DESTDIR/usr"
 done
-grep -qx 'cd /usr/share/games/vornkel;/usr/games/VornkelEngine' \
-  "$stage/usr/share/games/plugins/xboard/VornkelEngine.eng" ||
-  fail "the staged .eng does not name /usr/games and /usr/share/games/vornkel"
+grep -qx '/usr/games/VornkelEngine' "$stage/usr/share/games/plugins/xboard/VornkelEngine.eng" ||
+  fail "the staged .eng does not name /usr/games/VornkelEngine"
 
 # xboard, from the engine list entry of the installed .eng file.
 entry_status=0

@@ -7,10 +7,10 @@
 #      mount namespace of its own (nothing changes outside it), hides any
 #      entry of this engine that the machine itself has installed, and starts
 #      xboard with settings of its own: the new engine list it saves must
-#      hold the installed program and its data folder (-fd);
+#      hold the installed program alone (no -fd: not its data folder);
 #   2. starts xboard again with the engine chosen by its name in that list
 #      (-se VornkelEngine), against fairymax, for one short game: xboard
-#      must start the installed program in the installed data folder, and
+#      must start the installed program, not in the data folder, and
 #      every move of the game is replayed with chess.js.
 #
 #   xboard-entry.sh PREFIX
@@ -78,8 +78,8 @@ HOME="$work/home" run_guarded "$work/register.debug" StartChildProcess "$work/re
   xboard -noGUI -autoInstall ALL -settingsFile "$settings" -saveSettingsFile "$settings" \
   -saveSettingsOnExit true -debug -nameOfDebugFile "$work/register.debug" >"$work/register.out" 2>&1
 entry=$(sed -n '/^-firstChessProgramNames {/,/^}/p' "$settings" 2>/dev/null | grep -F VornkelEngine || true)
-if [ "$entry" != "$program -fd $data" ]; then
-  echo "FAIL: xboard's engine list holds '${entry:-no VornkelEngine}', not '$program -fd $data'"
+if [ "$entry" != "$program" ]; then
+  echo "FAIL: xboard's engine list holds '${entry:-no VornkelEngine}', not '$program'"
   sed -n '/^-firstChessProgramNames {/,/^}/p' "$settings" 2>/dev/null | sed 's/^/  /'
   exit 1
 fi
@@ -97,8 +97,8 @@ for attempt in 1 2 3; do
     -saveGameFile "$folder/game.pgn" -debug -nameOfDebugFile "$folder/xboard.debug" \
     >"$folder/xboard.out" 2>&1
   started=$(grep '^StartChildProcess' "$folder/xboard.debug" | sed -n 2p || true)
-  if [ "$started" != "StartChildProcess (dir=\"$data\") $program" ]; then
-    echo "FAIL: xboard started '${started:-nothing}' for -se VornkelEngine, not $program in $data"
+  if [ "${started% $program}" = "$started" ] || [ "${started#*dir=\"$data\"}" != "$started" ]; then
+    echo "FAIL: xboard started '${started:-nothing}' for -se VornkelEngine, not $program outside $data"
     exit 1
   fi
   if [ -n "$stalled" ] && [ "$(stalled_on "$folder/xboard.debug")" = second ]; then

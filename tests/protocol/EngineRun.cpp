@@ -93,9 +93,10 @@ bool dropPrivileges() {
   return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0;
 }
 
-[[noreturn]] void becomeEngine(const fs::path& folder, Pipe in, Pipe out, Pipe err,
-                               bool unprivileged) {
+[[noreturn]] void becomeEngine(const fs::path& folder, const fs::path& stateHome, Pipe in, Pipe out,
+                               Pipe err, bool unprivileged) {
   if (unprivileged && !dropPrivileges()) _exit(125);
+  setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
   dup2(in.read, STDIN_FILENO);
   dup2(out.write, STDOUT_FILENO);
   dup2(err.write, STDERR_FILENO);
@@ -198,6 +199,8 @@ std::string EngineRun::ending() const {
     text << "killed by signal " << signal;
   text << "\n--- stdout ---\n" << output << "--- stderr ---\n" << errors;
   for (const auto& [name, content] : files) text << "--- " << name << " ---\n" << content << "\n";
+  for (const auto& [name, content] : stateFiles)
+    text << "--- state folder: " << name << " ---\n" << content << "\n";
   return text.str();
 }
 
@@ -226,6 +229,9 @@ bool canRunUnprivileged() {
 EngineRun runEngine(const std::string& input, const RunOptions& options) {
   signal(SIGPIPE, SIG_IGN);
   const fs::path folder = makeRunFolder();
+  const fs::path stateHome = folder.string() + ".state";
+  fs::create_directory(stateHome);
+  fs::permissions(stateHome, fs::perms::all); // for an unprivileged engine too
   copyDataFiles(folder, options.data);
   for (const std::string& name : options.directories) fs::create_directory(folder / name);
   if (options.unprivileged) {
@@ -240,7 +246,7 @@ EngineRun runEngine(const std::string& input, const RunOptions& options) {
   Pipe in = makePipe(), out = makePipe(), err = makePipe();
   const pid_t child = fork();
   if (child < 0) std::abort();
-  if (child == 0) becomeEngine(folder, in, out, err, options.unprivileged);
+  if (child == 0) becomeEngine(folder, stateHome, in, out, err, options.unprivileged);
   close(in.read);
   close(out.write);
   close(err.write);
@@ -255,7 +261,10 @@ EngineRun runEngine(const std::string& input, const RunOptions& options) {
   // The folder may have been made read-only for the engine.
   fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
   run.files = collectFiles(folder);
+  run.stateFolder = (stateHome / "vornkel").string();
+  if (fs::is_directory(run.stateFolder)) run.stateFiles = collectFiles(run.stateFolder);
   fs::remove_all(folder);
+  fs::remove_all(stateHome);
   return run;
 }
 

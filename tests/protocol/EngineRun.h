@@ -1,6 +1,7 @@
 // Runs the real engine binary as a child process in a fresh folder, feeds
 // it a script on standard input, and collects what it wrote: standard
-// output, its exit status and every file it left in its folder.
+// output, its exit status and every file it left in its folder and in the
+// user's state folder it was given (never the real user's).
 #pragma once
 
 #include <functional>
@@ -40,6 +41,11 @@ struct EngineRun {
   std::string output;                       // standard output
   std::string errors;                       // standard error
   std::map<std::string, std::string> files; // files the engine made in its folder, by name
+  // The user's state folder the engine was given ($XDG_STATE_HOME/vornkel,
+  // a scratch folder of the run's, gone once the run is read) and the
+  // files it made there, by name.
+  std::string stateFolder;
+  std::map<std::string, std::string> stateFiles;
 
   bool hasFile(const std::string& name) const { return files.count(name) != 0; }
   std::string file(const std::string& name) const;

@@ -153,8 +153,9 @@ TEST(MissingKeyFiles, EndTheEngineAtTheFirstLookupWithStatus1) {
   EXPECT_EQ(run.file(WHITE_LOG), PLAYING_WHITE + MISSING_KEYS) << run.ending();
 }
 
-// A folder where the log cannot be made: the engine plays without one.
-TEST(NoLog, TheEnginePlaysOnWithoutItsLog) {
+// A folder that bears the log's name: the engine plays on, its log under
+// the next number.
+TEST(TakenLogName, TheLogTakesTheNextNumber) {
   ASSERT_TRUE(bookBuilt()) << "the build has made no key files or no book";
   RunOptions options;
   options.data = DataFiles::KeysAndBook;
@@ -167,7 +168,8 @@ TEST(NoLog, TheEnginePlaysOnWithoutItsLog) {
   EXPECT_EQ(movesSent(run.output).size(), static_cast<size_t>(REPLIES + 1) - refused)
       << run.ending();
   EXPECT_EQ(refereeFault(input, run.output), "") << run.ending();
-  EXPECT_TRUE(run.files.empty()) << run.ending();
+  EXPECT_EQ(run.files.size(), 1u) << run.ending();
+  EXPECT_EQ(run.file("VornkelDebugFile_WHITE-2.txt").rfind(PLAYING_WHITE, 0), 0u) << run.ending();
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // standard input, moves it cannot or must not apply, clock lines without a
 // number, an input that ends in the middle of things, damaged or missing
 // data files and a folder or a log it may not write. Each row says what
-// must come of it: the exit status, the moves sent, the debug log (written,
-// none, or an earlier one left as it was) and the messages on the protocol
+// must come of it: the exit status, the moves sent, the debug log (where it
+// went, and an earlier one left as it was) and the messages on the protocol
 // and on standard error. In every row the engine ends by itself, is never
 // killed by a signal, and every move it sends is legal in the position as
 // it stands after the moves it has applied.
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -76,7 +77,11 @@ void applyEdit(const fs::path& folder, const FileEdit& e) {
 
 // --- the table ---------------------------------------------------------------
 
-enum class Log { Written, None, LeftAsItWas };
+// Where the debug log goes: the working folder; the user's state folder (the
+// working folder takes no file), which the engine names on the protocol;
+// the next number in the working folder, an earlier log that the engine may
+// not write left as it was.
+enum class Log { Written, InStateFolder, BesideTheEarlier };
 
 // A text with its NUL bytes.
 template <size_t N> std::string bytes(const char (&text)[N]) { return std::string(text, N - 1); }
@@ -327,19 +332,20 @@ std::vector<BadInputCase> badInputCases() {
                       .reads(two)
                       .logs("Poz:"));
 
-  // A folder the engine may not write, and a log from before that it may
-  // not overwrite: it plays without a log, and the old one stays.
+  // A folder the engine may not write: its log goes to the user's state
+  // folder. A log from before that it may not overwrite stays as it was,
+  // and the new one takes the next number.
   cases.push_back(BadInputCase("ReadOnlyFolder", WHITE_STARTS + usermoves(two))
                       .in(Access::ReadOnlyFolder)
                       .sends(3)
                       .reads(two)
-                      .leaves(Log::None));
+                      .leaves(Log::InStateFolder));
   cases.push_back(BadInputCase("ReadOnlyLogFromBefore", WHITE_STARTS + usermoves(two))
                       .edit(replaced("VornkelDebugFile_WHITE.txt", EARLIER_LOG))
                       .in(Access::ReadOnlyLog)
                       .sends(3)
                       .reads(two)
-                      .leaves(Log::LeftAsItWas));
+                      .leaves(Log::BesideTheEarlier));
   return cases;
 }
 
@@ -437,38 +443,44 @@ TEST_P(BadInput, EndsAsItShouldWithNothingLost) {
   for (const std::string& text : c.errorsHas)
     EXPECT_NE(run.errors.find(text), std::string::npos) << text << "\n" << run.ending();
 
-  const std::string logName = c.engineWhite ? WHITE_LOG : BLACK_LOG;
+  std::string logName = c.engineWhite ? WHITE_LOG : BLACK_LOG;
+  std::map<std::string, std::string> logs = run.files;
   switch (c.log) {
-  case Log::None:
+  case Log::InStateFolder:
     EXPECT_TRUE(run.files.empty()) << run.ending();
+    EXPECT_NE(
+        run.output.find("\n# debug log: " + (fs::path(run.stateFolder) / logName).string() + "\n"),
+        std::string::npos)
+        << run.ending();
+    logs = run.stateFiles;
     break;
-  case Log::LeftAsItWas:
-    EXPECT_EQ(run.files.size(), 1u) << run.ending();
+  case Log::BesideTheEarlier:
+    EXPECT_EQ(run.files.size(), 2u) << run.ending();
     EXPECT_EQ(run.file(logName), EARLIER_LOG) << run.ending();
+    logName.insert(logName.size() - 4, "-2");
     break;
-  case Log::Written: {
-    ASSERT_TRUE(run.hasFile(logName)) << run.ending();
-    const std::string log = run.file(logName);
-    EXPECT_EQ(log.rfind(c.engineWhite ? PLAYING_WHITE : PLAYING_BLACK, 0), 0u) << log;
-    for (const std::string& text : c.logHas)
-      EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
-    // Every move sent is in the log, and a game that went on to the end of
-    // its input was waiting for the next move (refusing some on the way).
-    for (const std::string& move : sent)
-      EXPECT_TRUE(log.find("Mutarea este " + move + " \n") != std::string::npos ||
-                  log.find("SAN:" + move + "\n") != std::string::npos ||
-                  log.find("SAN: " + move) != std::string::npos)
-          << move << "\n"
-          << log;
-    if (c.status == 0) {
-      const std::string waited = log.substr(0, log.rfind(WAITING) + WAITING.size());
-      const std::string after = log.substr(waited.size());
-      EXPECT_TRUE(log.rfind(WAITING) != std::string::npos &&
-                  countOf(after, "\n") == countOf(after, REFUSED))
-          << log;
-    }
+  case Log::Written:
     break;
   }
+  ASSERT_TRUE(logs.count(logName)) << logName << "\n" << run.ending();
+  const std::string log = logs[logName];
+  EXPECT_EQ(log.rfind(c.engineWhite ? PLAYING_WHITE : PLAYING_BLACK, 0), 0u) << log;
+  for (const std::string& text : c.logHas)
+    EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+  // Every move sent is in the log, and a game that went on to the end of
+  // its input was waiting for the next move (refusing some on the way).
+  for (const std::string& move : sent)
+    EXPECT_TRUE(log.find("Mutarea este " + move + " \n") != std::string::npos ||
+                log.find("SAN:" + move + "\n") != std::string::npos ||
+                log.find("SAN: " + move) != std::string::npos)
+        << move << "\n"
+        << log;
+  if (c.status == 0) {
+    const std::string waited = log.substr(0, log.rfind(WAITING) + WAITING.size());
+    const std::string after = log.substr(waited.size());
+    EXPECT_TRUE(log.rfind(WAITING) != std::string::npos &&
+                countOf(after, "\n") == countOf(after, REFUSED))
+        << log;
   }
 }
 

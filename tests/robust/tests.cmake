@@ -5,6 +5,7 @@ if(TARGET VornkelEngine)
   # board to check the moves it sends.
   # The unit tests' entry point, which fills the board's tables first.
   add_executable(bad_input_tests ${CMAKE_CURRENT_SOURCE_DIR}/robust/bad_input_test.cpp
+                                 ${CMAKE_CURRENT_SOURCE_DIR}/robust/debug_log_test.cpp
                                  ${CMAKE_CURRENT_SOURCE_DIR}/protocol/EngineRun.cpp
                                  ${CMAKE_CURRENT_SOURCE_DIR}/unit/test_main.cpp)
   target_include_directories(bad_input_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/protocol)
@@ -38,4 +39,11 @@ if(TARGET VornkelEngine)
                      -- ${GAME_CHECKER} $<TARGET_FILE:VornkelEngine>)
     set_tests_properties(${GAME_NAME}_engine_${colour} PROPERTIES LABELS robust TIMEOUT 900)
   endforeach()
+endif()
+
+if(TARGET VornkelEngine)
+  add_test(NAME two_engines_one_folder
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/robust/two_engines_one_folder.sh
+                   ${CMAKE_BINARY_DIR}/engine ${CMAKE_BINARY_DIR}/tests/two-engines)
+  set_tests_properties(two_engines_one_folder PROPERTIES LABELS robust TIMEOUT 180)
 endif()

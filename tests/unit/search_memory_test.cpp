@@ -14,6 +14,7 @@
 #include <string>
 
 #include "board/LegalMoves.h"
+#include "search/Mind.h"
 #include "search_support.h"
 
 namespace {
@@ -131,4 +132,84 @@ TEST(SearchMemory, ASmallerCapBoundsTheProcessToo) {
       EXPECT_LE(s.residentRise, cap + allowance(cap)) << cap;
     }
   }
+}
+
+namespace {
+
+// The front end's memory setting for the length of a test.
+class TreeMemorySetting {
+public:
+  explicit TreeMemorySetting(int32_t mb) : saved_(joc.options.treeMemoryMb) {
+    joc.options.treeMemoryMb = mb;
+  }
+  ~TreeMemorySetting() { joc.options.treeMemoryMb = saved_; }
+
+private:
+  const int32_t saved_;
+};
+
+} // namespace
+
+// After a search the pool holds its tree's blocks; an idle engine keeps at
+// most the lower of TREE_IDLE_KEEP and the front end's cap, and the rest
+// leaves the process. A search after that chooses as before.
+TEST(SearchMemory, AnIdleEngineKeepsAtMostTheIdleAmount) {
+  struct Case {
+    int32_t settingMb;
+    size_t kept;
+  };
+  const Case cases[] = {{0, TREE_IDLE_KEEP}, {16, 16 * MIB}, {1024, TREE_IDLE_KEEP}};
+  LogCapture log;
+  const std::string before = searchPosition(KIWIPETE, 3).san;
+  for (const Case& c : cases) {
+    const SearchOutcome big = searchPosition(KIWIPETE, 3);
+    ASSERT_GT(NodePool::idleBytes(), c.kept) << "the search left more than is kept";
+    const size_t pooled = NodePool::idleBytes(), resident = statusBytes("VmRSS");
+    TreeMemorySetting setting(c.settingMb);
+    mind.releaseIdleMemory();
+    EXPECT_LE(NodePool::idleBytes(), c.kept) << c.settingMb;
+    EXPECT_GE(NodePool::idleBytes(), c.kept - MIB) << c.settingMb << ": the rest is kept";
+    const size_t handedBack = pooled - NodePool::idleBytes();
+    if (resident != 0) {
+      EXPECT_LE(statusBytes("VmRSS") + handedBack / 2, resident) << c.settingMb;
+    }
+    EXPECT_EQ(big.san, before);
+  }
+  EXPECT_EQ(searchPosition(KIWIPETE, 3).san, before) << "the pool's memory is reused as before";
+}
+
+// The pool's own figures: a freed pool's blocks wait for the next one, and
+// keepIdleAtMost leaves no more than it is told (whole blocks).
+TEST(NodePoolIdle, KeepsNoMoreThanItIsTold) {
+  NodePool::keepIdleAtMost(0);
+  {
+    NodePool pool(64 * MIB);
+    for (int i = 0; i < 40000; ++i) ASSERT_NE(pool.allocate(512), nullptr);
+    pool.releaseAll();
+  }
+  const size_t left = NodePool::idleBytes();
+  EXPECT_GE(left, 19 * MIB) << "about 20 MiB of blocks are kept for the next pool";
+  for (size_t keep : {size_t(12) * MIB + 5, 3 * MIB, size_t(0)}) {
+    NodePool::keepIdleAtMost(keep);
+    EXPECT_EQ(NodePool::idleBytes(), keep / MIB * MIB) << keep;
+  }
+  NodePool pool(64 * MIB);
+  EXPECT_NE(pool.allocate(512), nullptr) << "a pool grows again from the system";
+}
+
+// A front end's cap below what level 4 needs binds level 5 only: level 4
+// completes and its move is played, a searched move whatever the setting.
+TEST(SearchMemory, TheFrontEndsCapLeavesLevelFourWhole) {
+  LogCapture quiet;
+  const SearchOutcome levelFour = searchPosition(KIWIPETE, 3, AMPLE_MS, 4);
+  ASSERT_GT(levelFour.peakBytes, 8 * MIB) << "level 4 needs more than the setting";
+  TreeMemorySetting setting(8);
+  LogCapture log;
+  platform::seedRandom(3);
+  const std::string san = take(mind.searchQuietly(joc.currentBoard, joc.gameColor));
+  EXPECT_EQ(san, levelFour.san);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("-->S-a generat complet nivelul 4"), std::string::npos) << text;
+  EXPECT_NE(text.find("Nu s-a generat complet nivelul 5"), std::string::npos) << text;
+  EXPECT_NE(text.find("Memoria arborelui s-a umplut"), std::string::npos) << text;
 }

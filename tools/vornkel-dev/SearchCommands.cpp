@@ -2,9 +2,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <limits>
+#include <string>
 
 #include "Commands.h"
 #include "board/LegalMoves.h"
@@ -181,6 +183,31 @@ void benchFullTree(std::ostream& out) {
       << std::setprecision(1) << freeMs << " ms\n";
 }
 
+// A "Name:   N kB" figure of /proc/self/status in MiB; -1 where the system
+// has no such file.
+double statusMiB(const char* name) {
+  std::ifstream status("/proc/self/status");
+  const std::string key = std::string(name) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::strtod(line.c_str() + key.size(), nullptr) / 1024;
+  return -1;
+}
+
+// The process's memory after the searches, then as an idle engine holds it:
+// the pool keeps what the engine keeps between moves and hands the rest back.
+void printMemory(std::ostream& out) {
+  const double peak = statusMiB("VmHWM"), busy = statusMiB("VmRSS");
+  const size_t pooled = NodePool::idleBytes();
+  const auto start = std::chrono::steady_clock::now();
+  NodePool::keepIdleAtMost(TREE_IDLE_KEEP);
+  const double trimMs = msSince(start);
+  out << std::fixed << std::setprecision(0) << "memory: peak resident " << peak
+      << " MiB; after the searches " << busy << " MiB resident, " << (pooled >> 20)
+      << " MiB in the pool; idle " << statusMiB("VmRSS") << " MiB resident, "
+      << (NodePool::idleBytes() >> 20) << " MiB in the pool (at most " << (TREE_IDLE_KEEP >> 20)
+      << "), the rest handed back in " << std::setprecision(1) << trimMs << " ms\n";
+}
+
 } // namespace
 
 int searchCommand(const Args& args, std::ostream& out, std::ostream& err) {
@@ -283,6 +310,7 @@ int benchCommand(const Args& args, std::ostream& out, std::ostream& err) {
   for (const BenchCase& c : BENCH_SUITE) searched += !options.quick || c.quick;
   out << "level 5 within 2 s: " << withinTarget << " of " << searched << " positions\n";
   if (options.fullTree) benchFullTree(out);
+  printMemory(out);
   out << "bench signature: " << shown.nodes << " nodes\n";
   return 0;
 }
