@@ -221,6 +221,11 @@ async function gamePageFaults(page, expected) {
       })),
       evalGraph: graph('eval-graph', ['data-ply', 'data-score']),
       timeGraph: graph('time-graph', ['data-ply', 'data-share', 'data-budget', 'data-used']),
+      usedBars: [...document.querySelectorAll('svg#time-graph rect.used[data-used]')].map((bar) => ({
+        ply: bar.getAttribute('data-ply'),
+        used: Number(bar.getAttribute('data-used')),
+        height: bar.getBoundingClientRect().height,
+      })),
       cut: cut && { text: cut.textContent.trim(), shown: cut.getBoundingClientRect().height > 0 },
       unreadable: unreadable && { count: unreadable.getAttribute('data-count'), text: unreadable.textContent },
     };
@@ -321,7 +326,8 @@ async function gamePageFaults(page, expected) {
       for (const name of ['data-share', 'data-budget', 'data-used'])
         if (!/^(-?\d+)?$/.test(point[name] ?? 'missing'))
           fault(`#time-graph point at ply ${point['data-ply']}: ${name} "${point[name]}"`);
-    faults.push(...graphShapeFaults('#time-graph', timeGraph));
+    faults.push(...graphShapeFaults('#time-graph', timeGraph, 'data-share'));
+    faults.push(...usedBarFaults(facts.usedBars));
   }
 
   // The log cut short, and its unreadable lines.
@@ -383,6 +389,21 @@ function graphShapeFaults(name, graph, value) {
         break;
       }
   }
+  return faults;
+}
+
+// The time a search used must be seen beside its share: a bar at least
+// two pixels tall for any time above zero, a longer time never a shorter bar.
+function usedBarFaults(bars) {
+  const faults = [];
+  const hidden = bars.find((bar) => bar.used > 0 && bar.height < 2);
+  if (hidden) faults.push(`#time-graph: the ${hidden.used} ms used at ply ${hidden.ply} is a bar of ${hidden.height}px, not seen`);
+  const sorted = [...bars].sort((a, b) => a.used - b.used);
+  for (let i = 1; i < sorted.length; ++i)
+    if (sorted[i].used > sorted[i - 1].used && sorted[i].height + 0.5 < sorted[i - 1].height) {
+      faults.push(`#time-graph: ${sorted[i].used} ms used (ply ${sorted[i].ply}) drawn shorter than ${sorted[i - 1].used} ms (ply ${sorted[i - 1].ply})`);
+      break;
+    }
   return faults;
 }
 

@@ -637,7 +637,10 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts, 
       << evalGraphSvg(scores) << "\n<h2>Time per move</h2>\n"
       << "<p>For each move the engine searched: its share of the clock, the budget the search was "
          "given, and the time used (the budget less the time left when the deepest level was "
-         "completed; none when no level was).</p>\n"
+         "completed; none when no level was), in seconds on a log scale: each step up the axis is "
+         "ten "
+         "times the time, so that a search of a few milliseconds stands clear of a share of many "
+         "seconds.</p>\n"
       << timeGraphSvg(times) << "\n</section>\n";
 }
 
