@@ -234,7 +234,17 @@ done
 "$tool" report "$fixtures/uci-three-games.txt" -o "$work/split/index.html" >/dev/null
 check "UCI: the mating move's point" "mate in 1" \
   "$(grep -o '<rect class="point mate"[^>]*><title>1. Ra8#: [a-z 0-9]*' "$work/split/index-game-2.html" | sed 's/.*: //')"
-contains "UCI: the new game starts with the opponent's move" "$work/split/index-game-3.html" "the game starts with the opponent&#39;s move d2d4"
+# UCI's coordinates in SAN on the page, the log's words quoted beside them
+contains "UCI: the new game starts with the opponent's move" "$work/split/index-game-3.html" "the game starts with the opponent&#39;s move d4"
+check "UCI: the replies in SAN" "e5 Nc6" \
+  "$(values "$work/split/index-game-1.html" '<span class="reply"' data-san | tr '\n' ' ' | sed 's/ $//')"
+contains "UCI: the reply as logged" "$work/split/index-game-1.html" '1... e5</span> (log line 11, where it is <span class="quote">e7e5</span>)'
+# the book's candidates in SAN, its list quoted as logged
+report_of "$fixtures/book-level5-timeout.txt"
+check "the book's candidates in SAN" "e4 d4 c4 Nf3" \
+  "$(values "$work/page.html" '<span class="candidates"' data-sans | head -n 1)"
+contains "the book's candidates as logged" "$work/page.html" '(the log: <span class="quote">E2-E4 D2-D4 C2-C4 G1-F3</span>)'
+
 
 # --pgn pairs each game with the PGN game of its moves, not of its place.
 {

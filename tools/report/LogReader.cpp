@@ -751,6 +751,19 @@ bool Reader::startsAnotherGame(const EngineMove& move) const {
   return after && !oneMoveApart(*after, *move.before, opponent);
 }
 
+// A new game's first move, the opponent's, in SAN: a UCI front end's
+// coordinates read on the starting position, when they lead from it to the
+// position the log shows after them; as logged otherwise.
+std::string openingInSan(const std::string& logged, const std::optional<Placement>& after) {
+  const Placement start = startingPlacement();
+  int from = -1, to = -1;
+  char promotion = ' ';
+  if (!after || !readCoordinates(logged, from, to, promotion)) return logged;
+  if (placementAfter(start, from, to, promotion).squares != after->squares) return logged;
+  const std::string san = sanOf(start, from, to, promotion);
+  return san.empty() ? logged : san;
+}
+
 // The game so far is closed at the line before the turn; the new one takes
 // the turn's side.
 // The opponent's move the engine took before it is the new game's first.
@@ -765,7 +778,9 @@ void Reader::startAnotherGame() {
   log = GameLog();
   log.firstLine = firstLine;
   log.engineSide = turn.side;
-  if (opening) log.events.push_back("the game starts with the opponent's move " + opening->san);
+  if (opening)
+    log.events.push_back("the game starts with the opponent's move " +
+                         openingInSan(opening->san, turn.move.before));
   anotherGameDue = false;
 }
 
