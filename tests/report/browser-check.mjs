@@ -204,7 +204,8 @@ async function gamePageFaults(page, expected) {
         })),
       };
     };
-    const cut = document.querySelector('p.log-cut');
+    // The box that says where the log stops; a warning has the box's look.
+    const cut = document.querySelector('p.log-cut:not(.warning)');
     const unreadable = document.querySelector('section#unreadable');
     return {
       summary: summary && {

@@ -419,6 +419,61 @@ for number in $(seq 1 10); do
   check "match: game $number's moves as in moves.tsv" "$expected" "$got"
 done
 
+check "match: each game's log as read" "ok ok ok ok ok missing ok missing ok ok" \
+  "$(values "$index" '<td class="log"' data-log | tr '\n' ' ' | sed 's/ $//')"
+
+# --- a match folder without its files, or with files it cannot use ----------
+mkdir -p "$work/empty-match"
+expect_status 1 "match: an empty folder" "$tool" report --match "$work/empty-match"
+contains "match: an empty folder: no game" "$work/err" "holds no game"
+contains "match: an empty folder: what it lacks" "$work/err" "it has no games.pgn"
+[ ! -e "$work/empty-match/report/index.html" ] || fail "match: an empty folder: an index was written"
+# name | how the copy is spoilt | the warning, on stderr and in the index
+spoilt_matches=(
+  "no games.pgn|rm games.pgn|The match folder has no games.pgn"
+  "no summary.txt|rm summary.txt|The match folder has no summary.txt"
+  "no logs|rm -r logs|The match folder has no logs/"
+  "garbage games.pgn|head -c 20000 /dev/urandom >games.pgn|games.pgn holds no game with a move"
+  "garbage summary.txt|head -c 20000 /dev/urandom >summary.txt|summary.txt does not start as the match's summary does"
+)
+for case in "${spoilt_matches[@]}"; do
+  IFS='|' read -r what spoil warning <<<"$case"
+  rm -rf "$work/spoilt" && cp -r "$fixtures/match-move-limit" "$work/spoilt"
+  (cd "$work/spoilt" && eval "$spoil")
+  expect_status 0 "match: $what" "$tool" report --match "$work/spoilt"
+  contains "match: $what: on stderr" "$work/err" "$warning"
+  contains "match: $what: in the index" "$work/spoilt/report/index.html" \
+    "<p class=\"log-cut warning\">$(echo "$warning" | sed "s/'/\&#39;/g")"
+  check "match: $what: a row per game" 10 "$(grep -c '<tr class="game"' "$work/spoilt/report/index.html")"
+done
+check "match: garbage summary.txt: no control line" 0 \
+  "$(grep -c 'time control <b>' "$work/spoilt/report/index.html")"
+# Game logs it cannot use, each said in its row and on its page: game 2's
+# empty, game 3's random bytes, game 4's gone, game 7's a folder; game 9's
+# holds game 3's game before its own.
+rm -rf "$work/spoilt" && cp -r "$fixtures/match-move-limit" "$work/spoilt"
+logs_of=$work/spoilt/logs
+: >"$logs_of/game-002/VornkelDebugFile_BLACK.txt"
+head -c 20000 /dev/urandom >"$logs_of/game-003/VornkelDebugFile_WHITE.txt"
+rm "$logs_of/game-004/VornkelDebugFile_BLACK.txt"
+rm "$logs_of/game-007/VornkelDebugFile_WHITE.txt" && mkdir "$logs_of/game-007/VornkelDebugFile_WHITE.txt"
+cat "$fixtures/match-move-limit/logs/game-003/VornkelDebugFile_WHITE.txt" \
+  "$fixtures/match-move-limit/logs/game-009-replay-1/VornkelDebugFile_WHITE.txt" \
+  >"$logs_of/game-009-replay-1/VornkelDebugFile_WHITE.txt"
+expect_status 0 "match: logs it cannot use" "$tool" report --match "$work/spoilt"
+spoilt_index=$work/spoilt/report/index.html
+check "match: logs it cannot use: each row's log" \
+  "ok empty not-a-log missing ok missing unreadable missing several ok" \
+  "$(values "$spoilt_index" '<td class="log"' data-log | tr '\n' ' ' | sed 's/ $//')"
+contains "match: an empty log: its page" "$work/spoilt/report/game-002.html" \
+  "The game&#39;s log: its debug log VornkelDebugFile_BLACK.txt is empty."
+check "match: a game without a usable log is no normal game" 0 \
+  "$(grep '<tr class="game" data-game="[2347]"' "$spoilt_index" | grep -c 'none (a normal game)')"
+contains "match: a log of two games: said" "$spoilt_index" "holds 2 games: game 2 is this one (its moves are the PGN game&#39;s)"
+check "match: a log of two games: the PGN game's moves" \
+  "$(values "$work/match/report/game-009.html" '<article class="engine-move"' data-san)" \
+  "$(values "$work/spoilt/report/game-009.html" '<article class="engine-move"' data-san)"
+
 # --- how long the biggest log takes (a figure, not a verdict) ---------------
 biggest=$(ls -S "${logs[@]}" | head -n 1)
 start=$(date +%s%N)

@@ -895,6 +895,13 @@ GameLog readLog(std::istream& in) {
   return reader.finish();
 }
 
+LogLineCounts lineCounts(const std::vector<GameLog>& games) {
+  LogLineCounts counts;
+  for (const GameLog& game : games)
+    counts.own += game.engineLineCount, counts.others += game.unreadableCount;
+  return counts;
+}
+
 std::vector<GameLog> readGames(std::istream& in) {
   Reader reader(true);
   readAll(in, reader);
