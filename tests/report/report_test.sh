@@ -175,10 +175,18 @@ check "stalemate: the search without a move" "nomove" \
 report_of "$fixtures/killed-at-level-5.txt"
 contains "killed" "$work/page.html" '<p class="log-cut">The log stops during the search for the engine&#39;s move 1, after level 4 was completed'
 
+# a position set up after the engine's moves starts a game from it
 report_of "$fixtures/setboard-mid-game.txt"
-check "set up again: the plies start from the FEN's move 8" "1 15 17 19" \
-  "$(values "$work/page.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
-contains "set up again" "$work/page.html" "the position was set up (setboard) before this move"
+check "set up again: the new game's plies from the FEN's move 8" "15 17 19" \
+  "$(values "$work/page-game-2.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
+contains "set up again" "$work/page-game-2.html" "the position was set up (setboard) before this move"
+report_of "$fixtures/xboard-new-setboard.txt"
+check "new and setboard: game 2's plies from its FEN" "4 6" \
+  "$(values "$work/page-game-2.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
+contains "new and setboard: the moves before the engine's" "$work/page-game-2.html" \
+  "<li>a move taken without an answer (force mode): g1f3</li>"
+check "new and setboard: game 3's ply from its FEN" "79" \
+  "$(values "$work/page-game-3.html" '<article class="engine-move"' data-ply)"
 
 report_of "$fixtures/from-fen-black.txt"
 contains "set up before the log: said without a PGN" "$work/page.html" "first position is not the game"
@@ -214,6 +222,8 @@ check "level 5 timed out: level 4's move" "1" \
 split_cases=(
   "uci-three-games.txt|white * d4 dxe5 Nf3;white 1-0 Ra8#;black * d5"
   "xboard-two-games.txt|white * Nf3 g3 e3;black * b6 h6"
+  "xboard-new-setboard.txt|white * c3 Bxf7+;black * e5 b6;white * O-O"
+  "setboard-mid-game.txt|white * e4;white * cxd5 dxc6 cxb7"
 )
 for case in "${split_cases[@]}"; do
   log=${case%%|*}

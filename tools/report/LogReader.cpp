@@ -324,6 +324,8 @@ private:
   Placement dumpBoard;
   bool lastLineCut = false;
   std::optional<std::string> setUpFrom; // for the next move
+  int setUpLine = 0;                    // where it was set up
+  std::size_t setUpEvent = 0;           // its event's index among the last move's events
   int lastUnreadableLine = 0;
 };
 
@@ -621,7 +623,9 @@ bool Reader::waitLine(const std::string& text) {
   if (matchNumbers(text, "Time Xboard: %d", numbers)) return true;
   const bool inBook = matchWord(text, "Mutare adversar:%s", word);
   if (inBook || matchWord(text, "Tabla curenta dupa mutarea adversarului:%s", word)) {
-    if (!log.moves.empty() && !log.moves.back().reply)
+    // After a position set up, the opponent's move is no reply to the
+    // engine's last one: it is the new position's first.
+    if (!log.moves.empty() && !log.moves.back().reply && !setUpFrom)
       log.moves.back().reply = Reply{shortened(word, MAX_QUOTED_LENGTH), inBook, line};
     else
       addEvent("the opponent's move " + shortened(word, MAX_QUOTED_LENGTH) +
@@ -656,6 +660,8 @@ bool Reader::eventLine(const std::string& text) {
     }
   }
   if (matchWord(text, "Pozitie noua (setboard):%s", word)) {
+    if (!log.moves.empty()) setUpEvent = log.moves.back().afterwards.size();
+    setUpLine = line;
     addEvent("a new position was set up (setboard): " + shortened(word, MAX_QUOTED_LENGTH));
     Placement placement;
     const std::string fen = word.substr(0, word.find(' '));
@@ -736,16 +742,19 @@ void Reader::closeTurn() {
   turn = Turn();
 }
 
-// A game starts with the engine's log opened anew, or with a move made
-// from a position that no move of the opponent's leads to from the one the
-// engine's last move left (a new game in the same process: UCI's
-// ucinewgame, xboard's new). A position set up, a move taken back or moves
-// the engine did not answer since its last move leave it in the game.
+// A game starts with the engine's log opened anew, with a position set up
+// since the engine's last move, or with a move made from a position that
+// no move of the opponent's leads to from the one the engine's last move
+// left (a new game in the same process: UCI's ucinewgame, xboard's new,
+// which the log does not write). xboard sets up a position (setboard) only
+// as a game's start: after new, or as its own edited position, which it
+// plays as a game of its own. A move taken back or moves the engine did not
+// answer since its last move leave it in the game.
 bool Reader::startsAnotherGame(const EngineMove& move) const {
   if (log.moves.empty()) return false;
-  if (anotherGameDue) return true;
+  if (anotherGameDue || setUpFrom) return true;
   const EngineMove& last = log.moves.back();
-  if (!move.before || setUpFrom || movesOffTheLog || !log.engineSide) return false;
+  if (!move.before || movesOffTheLog || !log.engineSide) return false;
   const std::optional<Placement> after = placementAfterMove(last, *log.engineSide);
   const Side opponent = *log.engineSide == Side::White ? Side::Black : Side::White;
   return after && !oneMoveApart(*after, *move.before, opponent);
@@ -767,17 +776,30 @@ std::string openingInSan(const std::string& logged, const std::optional<Placemen
 // The game so far is closed at the line before the turn; the new one takes
 // the turn's side.
 // The opponent's move the engine took before it is the new game's first.
+// A game started by a position set up takes the events from the setboard
+// on (the time control, the moves played in force mode), and the position.
 void Reader::startAnotherGame() {
   int firstLine = turn.move.line != 0 ? turn.move.line : line;
+  const bool setUp = setUpFrom && !anotherGameDue;
   std::optional<Reply> opening;
-  if (!anotherGameDue) opening.swap(log.moves.back().reply);
+  if (!anotherGameDue && !setUp) opening.swap(log.moves.back().reply);
   if (opening) firstLine = opening->line;
+  std::vector<std::string> carried;
+  if (setUp) {
+    firstLine = setUpLine;
+    std::vector<std::string>& events = log.moves.back().afterwards;
+    const std::size_t from = std::min(setUpEvent, events.size());
+    carried.assign(events.begin() + static_cast<std::ptrdiff_t>(from), events.end());
+    events.resize(from);
+  }
   log.lineCount = firstLine - log.firstLine;
   log.anotherGameFollows = true;
   games.push_back(std::move(log));
   log = GameLog();
   log.firstLine = firstLine;
   log.engineSide = turn.side;
+  log.events = std::move(carried);
+  if (setUp) log.setboardFen = setUpFrom;
   if (opening)
     log.events.push_back("the game starts with the opponent's move " +
                          openingInSan(opening->san, turn.move.before));
