@@ -72,6 +72,7 @@ const CASES = [
   ['a time used too small to see', (page) => replace(page, 'y="180" width="8" height="20"', 'y="199.5" width="8" height="0.5"'), 'not seen'],
   ['a longer time used drawn shorter', (page) => replace(page, 'y="170" width="8" height="30"', 'y="190" width="8" height="10"'), 'drawn shorter than'],
   ['a larger share drawn lower', (page) => replace(page, 'cx="400" cy="38"', 'cx="400" cy="60"'), 'data-share 510 (ply 5) drawn below'],
+  ['a part of a game without the moves it names', intoBody('<nav id="parts" data-first="0" data-end="5"></nav>'), 'nav#parts says moves 1 to 5, the page has 3'],
   ['no eval graph', (page) => replace(page, 'id="eval-graph"', 'id="evalgraph"'), 'no svg#eval-graph'],
   ['a cut log not said', (page) => page, 'the log is cut, and no p.log-cut says so', ['--cut']],
   ['a cut said of a whole log', intoBody('<p class="log-cut">The log stops at ply 9.</p>'), 'p.log-cut on a whole log'],

@@ -54,6 +54,17 @@ foreach(fixture IN ITEMS book-level5-timeout mated stalemate-claim setboard cut-
                                                                 SKIP_RETURN_CODE 77)
 endforeach()
 
+# Logs of several games (a UCI process, an xboard session of new and
+# setboard): the index and every game page; a game of 450 moves: its three
+# linked pages. Each page's load time, JS heap and DOM nodes are printed.
+foreach(fixture IN ITEMS uci-three-games xboard-new-setboard long-game)
+  add_test(NAME report.browser_split_${fixture}
+           COMMAND ${NODE_EXECUTABLE} ${REPORT_TEST_DIR}/report-fixture.mjs --tool $<TARGET_FILE:vornkel-dev>
+                   --fixture ${fixture} --out ${REPORT_KEEP_DIR}/split ${REPORT_CHROMIUM_ARGS})
+  set_tests_properties(report.browser_split_${fixture} PROPERTIES LABELS "report;browser" TIMEOUT 600
+                                                                 SKIP_RETURN_CODE 77)
+endforeach()
+
 # Matches: 20 games against fairymax, most lost, many spoilt by the opponent
 # and replayed; and the report's own fixture of draws by the move limit.
 add_test(NAME report.browser_match_fairymax
