@@ -35,6 +35,17 @@ void expectBounds(const report::GameLog& log, std::size_t size) {
       std::abort();
 }
 
+// The page of `log` (with `pgn`, null for none), as the report writes it.
+std::string pageOf(const report::GameLog& log, const report::PgnGame* pgn) {
+  report::GamePage page;
+  page.log = &log;
+  page.pgn = pgn;
+  page.logName = "VornkelDebugFile_WHITE.txt";
+  std::ostringstream html;
+  report::writeGamePage(html, page);
+  return html.str();
+}
+
 // The log split into games holds the same moves as the log read whole, in
 // games of rising, adjoining lines, each within the bounds of a log.
 void expectSplit(const std::string& text, const report::GameLog& whole) {
@@ -49,10 +60,7 @@ void expectSplit(const std::string& text, const report::GameLog& whole) {
     nextLine = game.firstLine + game.lineCount;
     if (&game != &games.back() && !game.anotherGameFollows) std::abort();
     moves += game.moves.size();
-    std::ostringstream page;
-    report::writeGamePage(page,
-                          {&game, nullptr, "VornkelDebugFile_WHITE.txt", std::nullopt, "", "", ""});
-    if (page.str().size() > PAGE_PER_BYTE * text.size() + PAGE_FIXED) std::abort();
+    if (pageOf(game, nullptr).size() > PAGE_PER_BYTE * text.size() + PAGE_FIXED) std::abort();
   }
   if (moves != whole.moves.size()) std::abort();
 }
@@ -69,11 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream pgnText(text);
   const std::vector<report::PgnGame> games = report::readPgn(pgnText);
   const report::PgnGame* pgn = games.empty() ? nullptr : &games.front();
-  std::ostringstream page;
-  report::writeGamePage(page, {&log, pgn, "VornkelDebugFile_WHITE.txt", std::nullopt, "", "", ""});
   // The PGN's tags are shown on the page: as many bytes again at most,
   // escaped (six bytes for one at the most).
   const std::size_t bound = PAGE_PER_BYTE * size + (pgn != nullptr ? 6 * size : 0) + PAGE_FIXED;
-  if (page.str().size() > bound) std::abort();
+  if (pageOf(log, pgn).size() > bound) std::abort();
   return 0;
 }
