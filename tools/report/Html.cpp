@@ -148,7 +148,8 @@ std::string coordinates(Side bottom) {
 struct Frame {
   double left = 64, right = 700, top = 16, bottom = 200;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
-  int tickParity = 1; // 1: at white's plies (odd), 0: at black's
+  int tickParity = 1;   // 1: at white's plies (odd), 0: at black's
+  bool zeroLine = true; // a line at the value 0 (not on a log scale, where 0 is 1 ms)
   double x(double value) const { return left + (right - left) * (value - xMin) / (xMax - xMin); }
   double y(double value) const { return bottom - (bottom - top) * (value - yMin) / (yMax - yMin); }
   int plyOfMove(int move) const { return 2 * move - tickParity; }
@@ -201,7 +202,7 @@ std::string axes(const Frame& f, const std::vector<Tick>& ticks, const std::stri
            number(f.left) + "\"/>";
     out += textAt(f.left - 6, y + 4, tick.label, "end");
   }
-  if (f.yMin < 0 && f.yMax > 0)
+  if (f.zeroLine && f.yMin < 0 && f.yMax > 0)
     out += "<path class=\"zero\" d=\"M" + number(f.left) + " " + number(f.y(0)) + "H" +
            number(f.right) + "\"/>";
   // Ticks at whole moves, each at its move's ply of the points' side.
@@ -445,6 +446,7 @@ std::string timeGraphSvg(const std::vector<TimePoint>& points) {
   Frame f;
   f.yMin = scale.lowDecade;
   f.yMax = scale.highDecade;
+  f.zeroLine = false;
   plyRange(f, points.front().ply, points.back().ply);
   std::string out = svgStart("time-graph", label);
   out += axes(f, logTicks(scale), "move", "seconds (log scale)");
