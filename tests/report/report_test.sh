@@ -484,6 +484,17 @@ check "match: a log of two games: the PGN game's moves" \
   "$(values "$work/match/report/game-009.html" '<article class="engine-move"' data-san)" \
   "$(values "$work/spoilt/report/game-009.html" '<article class="engine-move"' data-san)"
 
+# A game of the match longer than a page: its parts beside its page, linked.
+rm -rf "$work/spoilt" && cp -r "$fixtures/match-move-limit" "$work/spoilt"
+cp "$work/long/VornkelDebugFile_BLACK.txt" "$work/spoilt/logs/game-004/VornkelDebugFile_BLACK.txt"
+expect_status 0 "match: a long game" "$tool" report --match "$work/spoilt"
+for part in "game-004.html|0 200" "game-004-part-2.html|200 400" "game-004-part-3.html|400 450"; do
+  file=$work/spoilt/report/${part%%|*}
+  check "match: a long game: $(basename "$file")'s moves" "${part#*|}" \
+    "$(values "$file" '<nav id="parts"' data-first) $(values "$file" '<nav id="parts"' data-end)"
+done
+contains "match: a long game: the rest linked" "$work/spoilt/report/game-004.html" '<a href="game-004-part-3.html">moves 401-450</a>'
+
 # --- how long the biggest log takes (a figure, not a verdict) ---------------
 biggest=$(ls -S "${logs[@]}" | head -n 1)
 start=$(date +%s%N)

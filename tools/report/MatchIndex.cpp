@@ -493,9 +493,7 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::ostrea
     gamePage.indexLink = index.filename().string();
     gamePage.gameTitle = "Game " + std::to_string(number);
     gamePage.knownResult = game.pgn == nullptr ? game.facts.result : "";
-    std::ostringstream html;
-    writeGamePage(html, gamePage);
-    if (!writeFile(pages / page, html.str(), error)) return false;
+    if (!writeGamePages(gamePage, pages / page, error)) return false;
     writeGameRow(rows, game, page, opponent);
     if (game.verdict.rfind("theirs", 0) == 0) continue; // spoilt by the opponent: not scored
     const std::string& result = game.facts.result;
