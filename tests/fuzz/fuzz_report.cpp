@@ -1,5 +1,6 @@
 // The game report on arbitrary logs and PGNs: a page for any bytes, no
-// crash, and bounds on what the reader keeps and the page grows to. Every
+// crash, and bounds on what the reader keeps and the page grows to; the
+// log split into games loses and adds no move. Every
 // engine move needs a few dozen bytes of log (its heading or book move and
 // the wait's line after it), so the moves are at most a fraction of the
 // input, and the page a small multiple of it: a board and its facts per
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "report/GamePage.h"
 #include "report/LogReader.h"
@@ -33,6 +35,36 @@ void expectBounds(const report::GameLog& log, std::size_t size) {
       std::abort();
 }
 
+// The page of `log` (with `pgn`, null for none), as the report writes it.
+std::string pageOf(const report::GameLog& log, const report::PgnGame* pgn) {
+  report::GamePage page;
+  page.log = &log;
+  page.pgn = pgn;
+  page.logName = "VornkelDebugFile_WHITE.txt";
+  std::ostringstream html;
+  report::writeGamePage(html, page);
+  return html.str();
+}
+
+// The log split into games holds the same moves as the log read whole, in
+// games of rising, adjoining lines, each within the bounds of a log.
+void expectSplit(const std::string& text, const report::GameLog& whole) {
+  std::istringstream logText(text);
+  const std::vector<report::GameLog> games = report::readGames(logText);
+  if (games.empty()) std::abort();
+  std::size_t moves = 0;
+  int nextLine = 1;
+  for (const report::GameLog& game : games) {
+    expectBounds(game, text.size());
+    if (game.firstLine != nextLine || game.lineCount < 0) std::abort();
+    nextLine = game.firstLine + game.lineCount;
+    if (&game != &games.back() && !game.anotherGameFollows) std::abort();
+    moves += game.moves.size();
+    if (pageOf(game, nullptr).size() > PAGE_PER_BYTE * text.size() + PAGE_FIXED) std::abort();
+  }
+  if (moves != whole.moves.size()) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,19 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream logText(text);
   const report::GameLog log = report::readLog(logText);
   expectBounds(log, size);
+  expectSplit(text, log);
   // The same bytes as the game's PGN, read within their bounds too.
   std::istringstream pgnText(text);
   const std::vector<report::PgnGame> games = report::readPgn(pgnText);
   const report::PgnGame* pgn = games.empty() ? nullptr : &games.front();
-  std::ostringstream page;
-  report::GamePage input;
-  input.log = &log;
-  input.pgn = pgn;
-  input.logName = "VornkelDebugFile_WHITE.txt";
-  report::writeGamePage(page, input);
   // The PGN's tags are shown on the page: as many bytes again at most,
   // escaped (six bytes for one at the most).
   const std::size_t bound = PAGE_PER_BYTE * size + (pgn != nullptr ? 6 * size : 0) + PAGE_FIXED;
-  if (page.str().size() > bound) std::abort();
+  if (pageOf(log, pgn).size() > bound) std::abort();
   return 0;
 }

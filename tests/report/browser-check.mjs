@@ -9,6 +9,7 @@
 //        [--cut] [--unreadable N] [--quote TEXT]... [--shots DIR] [--chromium PROGRAM]
 //        [--timeout-ms MS]
 //   node tests/report/browser-check.mjs --index FILE.html --match DIR [--shots DIR] ...
+//   node tests/report/browser-check.mjs --log-index FILE.html [--shots DIR] ...
 //   node tests/report/browser-check.mjs --page FILE.html --expect-fault TEXT
 //
 // A game page (--page): `#summary` with the engine's colour, the result and
@@ -28,6 +29,13 @@
 // with its result and a link to a game page that exists, and `#score` with
 // the score of DIR/summary.txt; every game page it links is checked as
 // above, against the log of the game's last play in DIR/logs/.
+// The index of a log of several games (--log-index): one `tr.game` row per
+// game, numbered from 1, each with its result and a link to its page; every
+// page it links is checked as above, its result the row's.
+// A game page cut into parts (`nav#parts`) has as many articles as the moves
+// it says it shows, and every part it links is checked too.
+// Each page's load time (the navigation's load event), JS heap and DOM
+// nodes (chromium's own metrics) are printed: figures, not verdicts.
 // --expect-fault TEXT turns the verdict round, for the checker's own cases:
 // the check must fail with a fault containing TEXT.
 //
@@ -64,6 +72,7 @@ try {
     options: {
       page: { type: 'string' },
       index: { type: 'string' },
+      'log-index': { type: 'string' },
       match: { type: 'string' },
       log: { type: 'string' },
       pgn: { type: 'string' },
@@ -79,7 +88,8 @@ try {
 } catch (error) {
   usage(error.message);
 }
-if (!options.page === !options.index) usage('give --page FILE or --index FILE');
+if ([options.page, options.index, options['log-index']].filter(Boolean).length !== 1)
+  usage('give --page FILE, --index FILE or --log-index FILE');
 if (options.index && !options.match) usage('--index needs --match DIR');
 const STEP_TIMEOUT_MS = Number(options['timeout-ms'] ?? DEFAULT_STEP_TIMEOUT_MS);
 if (!(STEP_TIMEOUT_MS > 0)) usage(`--timeout-ms ${options['timeout-ms']}`);
@@ -204,7 +214,9 @@ async function gamePageFaults(page, expected) {
         })),
       };
     };
-    const cut = document.querySelector('p.log-cut');
+    // The box that says where the log stops; a warning has the box's look.
+    const parts = document.querySelector('nav#parts');
+    const cut = document.querySelector('p.log-cut:not(.warning)');
     const unreadable = document.querySelector('section#unreadable');
     return {
       summary: summary && {
@@ -221,7 +233,13 @@ async function gamePageFaults(page, expected) {
       })),
       evalGraph: graph('eval-graph', ['data-ply', 'data-score']),
       timeGraph: graph('time-graph', ['data-ply', 'data-share', 'data-budget', 'data-used']),
+      usedBars: [...document.querySelectorAll('svg#time-graph rect.used[data-used]')].map((bar) => ({
+        ply: bar.getAttribute('data-ply'),
+        used: Number(bar.getAttribute('data-used')),
+        height: bar.getBoundingClientRect().height,
+      })),
       cut: cut && { text: cut.textContent.trim(), shown: cut.getBoundingClientRect().height > 0 },
+      parts: parts && { first: parts.getAttribute('data-first'), end: parts.getAttribute('data-end') },
       unreadable: unreadable && { count: unreadable.getAttribute('data-count'), text: unreadable.textContent },
     };
   });
@@ -251,9 +269,12 @@ async function gamePageFaults(page, expected) {
   // One article per engine move, kinds as the summary counts them.
   const moves = facts.moves;
   const kinds = moves.map((move) => move['data-kind']);
+  // The summary counts the whole game's moves; a page of a game cut into
+  // parts shows some of them (checked against its nav#parts below).
+  const whole = !facts.parts;
   for (const kind of ['book', 'searched', 'unsearched']) {
     const articles = kinds.filter((k) => k === kind).length;
-    if (figures[kind] !== undefined && articles !== figures[kind])
+    if (whole && figures[kind] !== undefined && articles !== figures[kind])
       fault(`${articles} ${kind} articles, #summary says ${figures[kind]}`);
   }
   const nomoves = kinds.filter((kind) => kind === 'nomove').length;
@@ -283,7 +304,7 @@ async function gamePageFaults(page, expected) {
   if (!evalGraph) fault('no svg#eval-graph');
   else {
     const points = evalGraph.points;
-    if (figures.searched !== undefined && points.length !== figures.searched)
+    if (whole && figures.searched !== undefined && points.length !== figures.searched)
       fault(`#eval-graph has ${points.length} points, #summary says ${figures.searched} searched moves`);
     if (points.map((point) => point['data-ply']).join() !== plies('searched').join())
       fault('#eval-graph points are not at the plies of the searched moves');
@@ -321,7 +342,16 @@ async function gamePageFaults(page, expected) {
       for (const name of ['data-share', 'data-budget', 'data-used'])
         if (!/^(-?\d+)?$/.test(point[name] ?? 'missing'))
           fault(`#time-graph point at ply ${point['data-ply']}: ${name} "${point[name]}"`);
-    faults.push(...graphShapeFaults('#time-graph', timeGraph));
+    faults.push(...graphShapeFaults('#time-graph', timeGraph, 'data-share'));
+    faults.push(...usedBarFaults(facts.usedBars));
+  }
+
+  // A page of a game cut into parts shows the moves it says it shows.
+  if (facts.parts) {
+    const [first, end] = [count(facts.parts.first), count(facts.parts.end)];
+    if (first === undefined || end === undefined || end <= first)
+      fault(`nav#parts data-first="${facts.parts.first}" data-end="${facts.parts.end}"`);
+    else if (moves.length !== end - first) fault(`nav#parts says moves ${first + 1} to ${end}, the page has ${moves.length}`);
   }
 
   // The log cut short, and its unreadable lines.
@@ -383,6 +413,21 @@ function graphShapeFaults(name, graph, value) {
         break;
       }
   }
+  return faults;
+}
+
+// The time a search used must be seen beside its share: a bar at least
+// two pixels tall for any time above zero, a longer time never a shorter bar.
+function usedBarFaults(bars) {
+  const faults = [];
+  const hidden = bars.find((bar) => bar.used > 0 && bar.height < 2);
+  if (hidden) faults.push(`#time-graph: the ${hidden.used} ms used at ply ${hidden.ply} is a bar of ${hidden.height}px, not seen`);
+  const sorted = [...bars].sort((a, b) => a.used - b.used);
+  for (let i = 1; i < sorted.length; ++i)
+    if (sorted[i].used > sorted[i - 1].used && sorted[i].height + 0.5 < sorted[i - 1].height) {
+      faults.push(`#time-graph: ${sorted[i].used} ms used (ply ${sorted[i].ply}) drawn shorter than ${sorted[i - 1].used} ms (ply ${sorted[i - 1].ply})`);
+      break;
+    }
   return faults;
 }
 
@@ -496,6 +541,61 @@ async function openPage(browser, file) {
   return { context, page, faults, crashed: () => crashed };
 }
 
+// The page's load time and what it holds in chromium, printed.
+async function printMetrics(page, file) {
+  const session = await page.context().newCDPSession(page);
+  try {
+    await session.send('Performance.enable');
+    const { metrics } = await session.send('Performance.getMetrics');
+    const metric = (name) => metrics.find((entry) => entry.name === name)?.value ?? NaN;
+    const loadMs = await page.evaluate(() => {
+      const [navigation] = performance.getEntriesByType('navigation');
+      return navigation ? navigation.loadEventEnd - navigation.startTime : NaN;
+    });
+    console.log(
+      `browser-check: ${basename(file)}: loaded in ${loadMs.toFixed(0)} ms, JS heap ${(metric('JSHeapUsedSize') / 1048576).toFixed(1)} MB, ${metric('Nodes')} DOM nodes`,
+    );
+  } finally {
+    await session.detach().catch(() => {});
+  }
+}
+
+// The other parts of a game page cut into parts, as files.
+function partFiles(page, file) {
+  return page.evaluate(() => [...document.querySelectorAll('nav#parts a[href]')].map((anchor) => anchor.getAttribute('href'))).then((links) =>
+    links.map((link) => resolve(dirname(file), decodeURI(link.split('#')[0]))),
+  );
+}
+
+// The index of a log of several games; returns its faults and its pages,
+// each with the result its row gives.
+async function logIndexFaults(page, indexFile) {
+  const rows = await page.evaluate(() =>
+    [...document.querySelectorAll('table#games tr.game')].map((row) => ({
+      game: row.getAttribute('data-game'),
+      result: row.getAttribute('data-result'),
+      links: [...row.querySelectorAll('a[href]')].map((anchor) => anchor.getAttribute('href')),
+      text: row.textContent,
+    })),
+  );
+  const faults = [];
+  const pages = [];
+  if (rows.length < 2) faults.push(`table#games has ${rows.length} rows: an index is of several games`);
+  rows.forEach((row, index) => {
+    const where = `row ${index + 1}`;
+    if (row.game !== String(index + 1)) faults.push(`${where}: data-game="${row.game}"`);
+    if (!['1-0', '0-1', '1/2-1/2', '*'].includes(row.result)) faults.push(`${where}: data-result="${row.result}"`);
+    else if (!row.text.includes(row.result)) faults.push(`${where}: the result ${row.result} is not in the row`);
+    if (row.links.length !== 1) faults.push(`${where}: ${row.links.length} links, not one to its page`);
+    for (const link of row.links) {
+      const file = resolve(dirname(indexFile), decodeURI(link.split('#')[0]));
+      if (!existsSync(file) || !statSync(file).isFile()) faults.push(`${where}: the link ${link} leads nowhere`);
+      else pages.push({ file, expected: { result: row.result } });
+    }
+  });
+  return { faults, pages };
+}
+
 async function screenshot(page, file) {
   if (!options.shots) return;
   mkdirSync(options.shots, { recursive: true });
@@ -503,11 +603,17 @@ async function screenshot(page, file) {
 }
 
 // Checks one game page; returns its faults, each prefixed with its name.
-async function checkGamePage(browser, file, expected) {
+// Checks one game page, and the other parts of its game it links (each
+// once); returns their faults, each prefixed with its page's name.
+async function checkGamePage(browser, file, expected, visited = new Set()) {
+  visited.add(file);
   const { context, page, faults, crashed } = await openPage(browser, file);
+  let parts = [];
   try {
+    await printMetrics(page, file);
     faults.push(...(await selfContainedFaults(page)));
     faults.push(...(await gamePageFaults(page, expected)));
+    parts = await partFiles(page, file);
     await screenshot(page, file);
   } catch (error) {
     throw crashed() || !(error instanceof Error) || /Target|closed|crash|Timeout/i.test(error.message)
@@ -516,15 +622,23 @@ async function checkGamePage(browser, file, expected) {
   } finally {
     await context.close().catch(() => {});
   }
-  return faults.map((text) => `${basename(file)}: ${text}`);
+  const all = faults.map((text) => `${basename(file)}: ${text}`);
+  for (const part of parts) {
+    if (visited.has(part)) continue;
+    if (!existsSync(part)) all.push(`${basename(file)}: the part ${basename(part)} it links is not there`);
+    // a part holds other moves of the same game: the result is the game's
+    else all.push(...(await checkGamePage(browser, part, { result: expected.result }, visited)));
+  }
+  return all;
 }
 
 async function checkIndex(browser, file) {
   const { context, page, faults, crashed } = await openPage(browser, file);
   let pages = [];
   try {
+    await printMetrics(page, file);
     faults.push(...(await selfContainedFaults(page)));
-    const index = await indexFaults(page, file, options.match);
+    const index = options.match ? await indexFaults(page, file, options.match) : await logIndexFaults(page, file);
     faults.push(...index.faults);
     pages = index.pages;
     await screenshot(page, file);
@@ -537,8 +651,8 @@ async function checkIndex(browser, file) {
   }
   const all = faults.map((text) => `${basename(file)}: ${text}`);
   for (const game of pages) {
-    const expected = game.log ? expectedOfLog(game.log) : {};
-    expected.result = game.result;
+    const expected = game.expected ?? (game.log ? expectedOfLog(game.log) : {});
+    if (!game.expected) expected.result = game.result;
     all.push(...(await checkGamePage(browser, game.file, expected)));
   }
   return all;
@@ -582,7 +696,7 @@ async function runOnce(chromium, executable) {
   let gone = false;
   browser.on('disconnected', () => (gone = true));
   try {
-    if (options.index) return await checkIndex(browser, resolve(options.index));
+    if (options.index || options['log-index']) return await checkIndex(browser, resolve(options.index ?? options['log-index']));
     const expected = options.log ? expectedOfLog(options.log) : {};
     if (options.pgn) expected.result = gamesOfPgn(options.pgn)[0]?.result;
     if (options.unreadable !== undefined) expected.unreadable = Number(options.unreadable);
@@ -605,7 +719,7 @@ async function runOnceAndClean(chromium, executable) {
 }
 
 async function main() {
-  for (const file of [options.page, options.index].filter(Boolean))
+  for (const file of [options.page, options.index, options['log-index']].filter(Boolean))
     if (!existsSync(file)) {
       console.error(`browser-check: no page ${file}`);
       return 1;
@@ -649,7 +763,7 @@ function verdict(faults) {
   }
   for (const fault of faults) console.error(`browser-check: ${fault}`);
   if (faults.length) return 1;
-  console.log(`browser-check: ${options.page || options.index}: clean`);
+  console.log(`browser-check: ${options.page || options.index || options['log-index']}: clean`);
   return 0;
 }
 

@@ -10,6 +10,11 @@
 //        [--chromium PROGRAM]
 //   node tests/report/report-fixture.mjs --tool VORNKEL_DEV --match-dir DIR --out DIR ...
 //
+// A log of several games (uci-three-games, xboard-new-setboard) is reported
+// to DIR/NAME/index.html and its index and game pages checked; long-game
+// is a game of 450 moves built from mated.txt, whose three linked pages are
+// checked from its first.
+//
 // --match-dir: a match folder kept elsewhere in the repo, checked as the
 // match fixtures are.
 //
@@ -19,7 +24,7 @@
 // fault of the report or its pages, 77 chromium's failure (theirs) or
 // chromium missing, 2 bad use.
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, rmSync, statSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -47,6 +52,25 @@ const CASES = {
   },
 };
 
+// Logs of several games: an index and a page per game.
+const SPLIT = ['uci-three-games', 'xboard-new-setboard'];
+// A game longer than a page: one real search turn of mated.txt (its 10th,
+// its boards left out, so that no position tells a new game) played 450
+// times, as tests/report/report_test.sh builds it; three linked pages.
+const LONG_GAME = 'long-game';
+
+function writeLongGame(file) {
+  const turns = readFileSync(join(FIXTURES, 'mated.txt'), 'latin1').split('\n');
+  let turn = 0;
+  const lines = turns.filter((line) => {
+    if (line.startsWith('Obtinem mutarea adversarului')) ++turn;
+    return turn === 10 && !/^( [PNBRQKpnbrqk ] ){1,8} *$|^ *$|^Tabla curenta/.test(line);
+  });
+  // the turn starts with the wait's line: one more ends the last search
+  const game = ['VornkelEngine is playing BLACK', ...Array(450).fill(lines.join('\n')), lines[0], ''];
+  writeFileSync(file, game.join('\n'), 'latin1');
+}
+
 const { values: options } = parseArgs({
   options: {
     tool: { type: 'string' },
@@ -60,8 +84,11 @@ const expected = CASES[options.fixture];
 if (options['match-dir']) options.fixture ??= basename(resolve(options['match-dir']));
 const matchFixture = options['match-dir'] ? resolve(options['match-dir']) : join(FIXTURES, options.fixture ?? '');
 const isMatch = !!options.fixture && existsSync(matchFixture) && statSync(matchFixture).isDirectory();
-if (!options.tool || !options.out || !(expected || isMatch)) {
-  console.error(`report-fixture: give --tool, --out and --fixture, a match folder or one of ${Object.keys(CASES).join(' ')}`);
+const isSplit = SPLIT.includes(options.fixture) || options.fixture === LONG_GAME;
+if (!options.tool || !options.out || !(expected || isMatch || isSplit)) {
+  console.error(
+    `report-fixture: give --tool, --out and --fixture, a match folder or one of ${[...Object.keys(CASES), ...SPLIT, LONG_GAME].join(' ')}`,
+  );
   process.exit(2);
 }
 mkdirSync(options.out, { recursive: true });
@@ -96,6 +123,18 @@ if (isMatch) {
   const index = join(match, 'report', 'index.html');
   report(['report', '--match', match], index);
   browserCheck(['--index', index, '--match', match, '--shots', resolve(options.out, `${options.fixture}-shots`)]);
+}
+
+if (isSplit) {
+  const folder = resolve(options.out, options.fixture);
+  rmSync(folder, { recursive: true, force: true });
+  mkdirSync(folder, { recursive: true });
+  const long = options.fixture === LONG_GAME;
+  const source = long ? join(folder, 'VornkelDebugFile_BLACK.txt') : join(FIXTURES, `${options.fixture}.txt`);
+  if (long) writeLongGame(source);
+  const first = join(folder, 'index.html');
+  report(['report', source, '-o', first], first);
+  browserCheck([long ? '--page' : '--log-index', first, '--shots', join(folder, 'shots')]);
 }
 
 const log = join(FIXTURES, `${options.fixture}.txt`);

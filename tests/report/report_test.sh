@@ -175,10 +175,18 @@ check "stalemate: the search without a move" "nomove" \
 report_of "$fixtures/killed-at-level-5.txt"
 contains "killed" "$work/page.html" '<p class="log-cut">The log stops during the search for the engine&#39;s move 1, after level 4 was completed'
 
+# a position set up after the engine's moves starts a game from it
 report_of "$fixtures/setboard-mid-game.txt"
-check "set up again: the plies start from the FEN's move 8" "1 15 17 19" \
-  "$(values "$work/page.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
-contains "set up again" "$work/page.html" "the position was set up (setboard) before this move"
+check "set up again: the new game's plies from the FEN's move 8" "15 17 19" \
+  "$(values "$work/page-game-2.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
+contains "set up again" "$work/page-game-2.html" "the position was set up (setboard) before this move"
+report_of "$fixtures/xboard-new-setboard.txt"
+check "new and setboard: game 2's plies from its FEN" "4 6" \
+  "$(values "$work/page-game-2.html" '<article class="engine-move"' data-ply | tr '\n' ' ' | sed 's/ $//')"
+contains "new and setboard: the moves before the engine's" "$work/page-game-2.html" \
+  "<li>a move taken without an answer (force mode): g1f3</li>"
+check "new and setboard: game 3's ply from its FEN" "79" \
+  "$(values "$work/page-game-3.html" '<article class="engine-move"' data-ply)"
 
 report_of "$fixtures/from-fen-black.txt"
 contains "set up before the log: said without a PGN" "$work/page.html" "first position is not the game"
@@ -214,6 +222,8 @@ check "level 5 timed out: level 4's move" "1" \
 split_cases=(
   "uci-three-games.txt|white * d4 dxe5 Nf3;white 1-0 Ra8#;black * d5"
   "xboard-two-games.txt|white * Nf3 g3 e3;black * b6 h6"
+  "xboard-new-setboard.txt|white * c3 Bxf7+;black * e5 b6;white * O-O"
+  "setboard-mid-game.txt|white * e4;white * cxd5 dxc6 cxb7"
 )
 for case in "${split_cases[@]}"; do
   log=${case%%|*}
@@ -234,7 +244,17 @@ done
 "$tool" report "$fixtures/uci-three-games.txt" -o "$work/split/index.html" >/dev/null
 check "UCI: the mating move's point" "mate in 1" \
   "$(grep -o '<rect class="point mate"[^>]*><title>1. Ra8#: [a-z 0-9]*' "$work/split/index-game-2.html" | sed 's/.*: //')"
-contains "UCI: the new game starts with the opponent's move" "$work/split/index-game-3.html" "the game starts with the opponent&#39;s move d2d4"
+# UCI's coordinates in SAN on the page, the log's words quoted beside them
+contains "UCI: the new game starts with the opponent's move" "$work/split/index-game-3.html" "the game starts with the opponent&#39;s move d4"
+check "UCI: the replies in SAN" "e5 Nc6" \
+  "$(values "$work/split/index-game-1.html" '<span class="reply"' data-san | tr '\n' ' ' | sed 's/ $//')"
+contains "UCI: the reply as logged" "$work/split/index-game-1.html" '1... e5</span> (log line 11, where it is <span class="quote">e7e5</span>)'
+# the book's candidates in SAN, its list quoted as logged
+report_of "$fixtures/book-level5-timeout.txt"
+check "the book's candidates in SAN" "e4 d4 c4 Nf3" \
+  "$(values "$work/page.html" '<span class="candidates"' data-sans | head -n 1)"
+contains "the book's candidates as logged" "$work/page.html" '(the log: <span class="quote">E2-E4 D2-D4 C2-C4 G1-F3</span>)'
+
 
 # --pgn pairs each game with the PGN game of its moves, not of its place.
 {
@@ -408,6 +428,72 @@ for number in $(seq 1 10); do
     <(values "$page" '<article class="engine-move"' data-left))
   check "match: game $number's moves as in moves.tsv" "$expected" "$got"
 done
+
+check "match: each game's log as read" "ok ok ok ok ok missing ok missing ok ok" \
+  "$(values "$index" '<td class="log"' data-log | tr '\n' ' ' | sed 's/ $//')"
+
+# --- a match folder without its files, or with files it cannot use ----------
+mkdir -p "$work/empty-match"
+expect_status 1 "match: an empty folder" "$tool" report --match "$work/empty-match"
+contains "match: an empty folder: no game" "$work/err" "holds no game"
+contains "match: an empty folder: what it lacks" "$work/err" "it has no games.pgn"
+[ ! -e "$work/empty-match/report/index.html" ] || fail "match: an empty folder: an index was written"
+# name | how the copy is spoilt | the warning, on stderr and in the index
+spoilt_matches=(
+  "no games.pgn|rm games.pgn|The match folder has no games.pgn"
+  "no summary.txt|rm summary.txt|The match folder has no summary.txt"
+  "no logs|rm -r logs|The match folder has no logs/"
+  "garbage games.pgn|head -c 20000 /dev/urandom >games.pgn|games.pgn holds no game with a move"
+  "garbage summary.txt|head -c 20000 /dev/urandom >summary.txt|summary.txt does not start as the match's summary does"
+)
+for case in "${spoilt_matches[@]}"; do
+  IFS='|' read -r what spoil warning <<<"$case"
+  rm -rf "$work/spoilt" && cp -r "$fixtures/match-move-limit" "$work/spoilt"
+  (cd "$work/spoilt" && eval "$spoil")
+  expect_status 0 "match: $what" "$tool" report --match "$work/spoilt"
+  contains "match: $what: on stderr" "$work/err" "$warning"
+  contains "match: $what: in the index" "$work/spoilt/report/index.html" \
+    "<p class=\"log-cut warning\">$(echo "$warning" | sed "s/'/\&#39;/g")"
+  check "match: $what: a row per game" 10 "$(grep -c '<tr class="game"' "$work/spoilt/report/index.html")"
+done
+check "match: garbage summary.txt: no control line" 0 \
+  "$(grep -c 'time control <b>' "$work/spoilt/report/index.html")"
+# Game logs it cannot use, each said in its row and on its page: game 2's
+# empty, game 3's random bytes, game 4's gone, game 7's a folder; game 9's
+# holds game 3's game before its own.
+rm -rf "$work/spoilt" && cp -r "$fixtures/match-move-limit" "$work/spoilt"
+logs_of=$work/spoilt/logs
+: >"$logs_of/game-002/VornkelDebugFile_BLACK.txt"
+head -c 20000 /dev/urandom >"$logs_of/game-003/VornkelDebugFile_WHITE.txt"
+rm "$logs_of/game-004/VornkelDebugFile_BLACK.txt"
+rm "$logs_of/game-007/VornkelDebugFile_WHITE.txt" && mkdir "$logs_of/game-007/VornkelDebugFile_WHITE.txt"
+cat "$fixtures/match-move-limit/logs/game-003/VornkelDebugFile_WHITE.txt" \
+  "$fixtures/match-move-limit/logs/game-009-replay-1/VornkelDebugFile_WHITE.txt" \
+  >"$logs_of/game-009-replay-1/VornkelDebugFile_WHITE.txt"
+expect_status 0 "match: logs it cannot use" "$tool" report --match "$work/spoilt"
+spoilt_index=$work/spoilt/report/index.html
+check "match: logs it cannot use: each row's log" \
+  "ok empty not-a-log missing ok missing unreadable missing several ok" \
+  "$(values "$spoilt_index" '<td class="log"' data-log | tr '\n' ' ' | sed 's/ $//')"
+contains "match: an empty log: its page" "$work/spoilt/report/game-002.html" \
+  "The game&#39;s log: its debug log VornkelDebugFile_BLACK.txt is empty."
+check "match: a game without a usable log is no normal game" 0 \
+  "$(grep '<tr class="game" data-game="[2347]"' "$spoilt_index" | grep -c 'none (a normal game)')"
+contains "match: a log of two games: said" "$spoilt_index" "holds 2 games: game 2 is this one (its moves are the PGN game&#39;s)"
+check "match: a log of two games: the PGN game's moves" \
+  "$(values "$work/match/report/game-009.html" '<article class="engine-move"' data-san)" \
+  "$(values "$work/spoilt/report/game-009.html" '<article class="engine-move"' data-san)"
+
+# A game of the match longer than a page: its parts beside its page, linked.
+rm -rf "$work/spoilt" && cp -r "$fixtures/match-move-limit" "$work/spoilt"
+cp "$work/long/VornkelDebugFile_BLACK.txt" "$work/spoilt/logs/game-004/VornkelDebugFile_BLACK.txt"
+expect_status 0 "match: a long game" "$tool" report --match "$work/spoilt"
+for part in "game-004.html|0 200" "game-004-part-2.html|200 400" "game-004-part-3.html|400 450"; do
+  file=$work/spoilt/report/${part%%|*}
+  check "match: a long game: $(basename "$file")'s moves" "${part#*|}" \
+    "$(values "$file" '<nav id="parts"' data-first) $(values "$file" '<nav id="parts"' data-end)"
+done
+contains "match: a long game: the rest linked" "$work/spoilt/report/game-004.html" '<a href="game-004-part-3.html">moves 401-450</a>'
 
 # --- how long the biggest log takes (a figure, not a verdict) ---------------
 biggest=$(ls -S "${logs[@]}" | head -n 1)

@@ -54,6 +54,28 @@ foreach(fixture IN ITEMS book-level5-timeout mated stalemate-claim setboard cut-
                                                                 SKIP_RETURN_CODE 77)
 endforeach()
 
+# Logs of several games (a UCI process, an xboard session of new and
+# setboard): the index and every game page; a game of 450 moves: its three
+# linked pages. Each page's load time, JS heap and DOM nodes are printed.
+foreach(fixture IN ITEMS uci-three-games xboard-new-setboard long-game)
+  add_test(NAME report.browser_split_${fixture}
+           COMMAND ${NODE_EXECUTABLE} ${REPORT_TEST_DIR}/report-fixture.mjs --tool $<TARGET_FILE:vornkel-dev>
+                   --fixture ${fixture} --out ${REPORT_KEEP_DIR}/split ${REPORT_CHROMIUM_ARGS})
+  set_tests_properties(report.browser_split_${fixture} PROPERTIES LABELS "report;browser" TIMEOUT 600
+                                                                 SKIP_RETURN_CODE 77)
+endforeach()
+
+# The report's rules against chess.js (tests/referee/node_modules): on every
+# real log of fixtures/, the book's candidates in SAN, each searched move's
+# mate ('#') and each search without a move (mated or stalemated) as
+# chess.js finds the positions the log shows.
+file(GLOB REPORT_CHESSJS_LOGS CONFIGURE_DEPENDS ${REPORT_FIXTURES}/*.txt
+     ${REPORT_FIXTURES}/match-*/logs/*/*.txt)
+add_test(NAME report.chessjs_rules
+         COMMAND ${NODE_EXECUTABLE} ${REPORT_TEST_DIR}/chessjs-check.mjs --tool $<TARGET_FILE:vornkel-dev>
+                 --out ${REPORT_KEEP_DIR}/chessjs ${REPORT_CHESSJS_LOGS})
+set_tests_properties(report.chessjs_rules PROPERTIES LABELS report TIMEOUT 300)
+
 # Matches: 20 games against fairymax, most lost, many spoilt by the opponent
 # and replayed; and the report's own fixture of draws by the move limit.
 add_test(NAME report.browser_match_fairymax

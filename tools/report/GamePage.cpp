@@ -148,8 +148,7 @@ std::vector<int> pliesInPgn(const GameLog& log, const PgnGame& pgn, Side side) {
 // position itself for white, one white move away from it for black.
 bool startsFromTheStart(const GameLog& log, Side side) {
   if (log.moves.empty() || !log.moves.front().before || log.setboardFen) return true;
-  Placement start;
-  readPlacement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", start);
+  const Placement start = startingPlacement();
   int differing = 0;
   for (int square = 0; square < 64; ++square) {
     const char now = log.moves.front().before->squares[square];
@@ -338,15 +337,28 @@ std::size_t bestPgnGame(const GameLog& log, const std::vector<PgnGame>& games,
   return best;
 }
 
+std::string replySan(const EngineMove& move, Side side) {
+  if (!move.reply) return "";
+  const std::optional<Placement> after = placementAfterMove(move, side);
+  return after ? coordinatesInSan(*after, move.reply->san) : move.reply->san;
+}
+
+std::string candidatesInSan(const EngineMove& move) {
+  if (!move.before) return move.bookCandidates;
+  std::istringstream words(move.bookCandidates);
+  std::string sans;
+  for (std::string word; words >> word;)
+    sans += (sans.empty() ? "" : " ") + coordinatesInSan(*move.before, word);
+  return sans;
+}
+
 namespace {
 
 // Whether a reply the log took is in SAN: UCI's are in coordinates, "e7e5".
 bool looksLikeSan(const std::string& move) {
-  const auto file = [&](std::size_t i) { return move[i] >= 'a' && move[i] <= 'h'; };
-  const auto rank = [&](std::size_t i) { return move[i] >= '1' && move[i] <= '8'; };
-  const bool coordinates =
-      (move.size() == 4 || move.size() == 5) && file(0) && rank(1) && file(2) && rank(3);
-  return !move.empty() && !coordinates;
+  int from = -1, to = -1;
+  char promotion = ' ';
+  return !move.empty() && !readCoordinates(move, from, to, promotion);
 }
 
 void compareAt(const PgnGame& pgn, int ply, const std::string& logged, PgnAgreement& agreement) {
@@ -376,8 +388,8 @@ PgnAgreement pgnAgreement(const GameLog& log, const PgnGame& pgn, std::optional<
   for (std::size_t k = 0; k < log.moves.size(); ++k) {
     const EngineMove& move = log.moves[k];
     if (!move.san.empty()) compareAt(pgn, facts.plies[k], move.san, agreement);
-    if (move.reply && looksLikeSan(move.reply->san))
-      compareAt(pgn, facts.plies[k] + 1, move.reply->san, agreement);
+    const std::string reply = replySan(move, facts.engineSide);
+    if (looksLikeSan(reply)) compareAt(pgn, facts.plies[k] + 1, reply, agreement);
   }
   return agreement;
 }
@@ -497,10 +509,23 @@ void addSearchFacts(MoveFacts& facts, const EngineMove& move, int mate) {
     facts.add("Note", "the en passant capture was the only legal move; it was played");
 }
 
-std::string replyHtml(const EngineMove& move, int ply) {
+std::string replyHtml(const EngineMove& move, int ply, Side side) {
   if (!move.reply) return "none in the log";
-  return escapeHtml(moveNumberOf(ply + 1) + move.reply->san) + " (log line " +
-         text(move.reply->line) + ")";
+  const std::string san = replySan(move, side);
+  const std::string logged = san == move.reply->san ? ""
+                                                    : ", where it is <span class=\"quote\">" +
+                                                          escapeHtml(move.reply->san) + "</span>";
+  return "<span class=\"reply\"" + attribute("data-san", san) + ">" +
+         escapeHtml(moveNumberOf(ply + 1) + san) + "</span> (log line " + text(move.reply->line) +
+         logged + ")";
+}
+
+// The book's candidates in SAN, the log's list beside them as written.
+std::string candidatesHtml(const EngineMove& move) {
+  const std::string sans = candidatesInSan(move);
+  return "<span class=\"candidates\"" + attribute("data-sans", sans) +
+         attribute("data-logged", move.bookCandidates) + ">" + escapeHtml(sans) +
+         "</span> (the log: <span class=\"quote\">" + escapeHtml(move.bookCandidates) + "</span>)";
 }
 
 std::string eventsHtml(const std::vector<std::string>& events) {
@@ -536,11 +561,10 @@ void writeMove(std::ostream& out, const EngineMove& move, const std::string& san
                             escapeHtml(*move.setUpFrom) + "</span>");
   if (!move.before) facts.add("Position", "the log shows no position before this move");
   if (move.kind == MoveKind::Book && !move.bookCandidates.empty())
-    facts.add("Book's candidates",
-              "<span class=\"quote\">" + escapeHtml(move.bookCandidates) + "</span>");
+    facts.add("Book's candidates", candidatesHtml(move));
   if (move.bookError) facts.add("Book", escapeHtml(*move.bookError));
   if (move.kind != MoveKind::Book) addSearchFacts(facts, move, mate);
-  facts.add("Reply", replyHtml(move, ply));
+  facts.add("Reply", replyHtml(move, ply, side));
   if (!move.afterwards.empty()) facts.add("Then", eventsHtml(move.afterwards));
   facts.add("Log", "from line " + text(move.line));
   out << facts.html() << "</div></article>\n";
@@ -643,7 +667,10 @@ void writeGraphs(std::ostream& out, const GameLog& log, const GameFacts& facts, 
       << evalGraphSvg(scores) << "\n<h2>Time per move</h2>\n"
       << "<p>For each move the engine searched: its share of the clock, the budget the search was "
          "given, and the time used (the budget less the time left when the deepest level was "
-         "completed; none when no level was).</p>\n"
+         "completed; none when no level was), in seconds on a log scale: each step up the axis is "
+         "ten "
+         "times the time, so that a search of a few milliseconds stands clear of a share of many "
+         "seconds.</p>\n"
       << timeGraphSvg(times) << "\n</section>\n";
 }
 

@@ -71,6 +71,17 @@ struct GamePage {
 
 void writeGamePage(std::ostream& out, const GamePage& page);
 
+// The opponent's reply to the engine's `move` (played by `side`) in SAN:
+// the log's own when it wrote SAN, else its coordinates (a UCI front end's)
+// read on the position the engine's move left; as logged when that is not
+// known. "" without a reply.
+std::string replySan(const EngineMove& move, Side side);
+
+// The book's candidates for `move` in SAN, read on the position before it
+// ("e4 d4 c4 Nf3" for the log's "E2-E4 D2-D4 C2-C4 G1-F3"); a candidate
+// that cannot be read there stays as logged.
+std::string candidatesInSan(const EngineMove& move);
+
 // The page's style sheet, shared with the match index.
 extern const char* const PAGE_STYLE;
 

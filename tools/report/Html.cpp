@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace report {
 
@@ -146,7 +148,8 @@ std::string coordinates(Side bottom) {
 struct Frame {
   double left = 64, right = 700, top = 16, bottom = 200;
   double xMin = 0, xMax = 1, yMin = 0, yMax = 1;
-  int tickParity = 1; // 1: at white's plies (odd), 0: at black's
+  int tickParity = 1;   // 1: at white's plies (odd), 0: at black's
+  bool zeroLine = true; // a line at the value 0 (not on a log scale, where 0 is 1 ms)
   double x(double value) const { return left + (right - left) * (value - xMin) / (xMax - xMin); }
   double y(double value) const { return bottom - (bottom - top) * (value - yMin) / (yMax - yMin); }
   int plyOfMove(int move) const { return 2 * move - tickParity; }
@@ -170,20 +173,36 @@ std::string textAt(double x, double y, const std::string& text, const char* anch
          extra + ">" + text + "</text>";
 }
 
+// A tick of the value axis: where it stands, in the frame's units, and
+// its label.
+struct Tick {
+  double at;
+  std::string label;
+};
+
+// Ticks at 1, 2 or 5 times a power of ten over the frame's values.
+std::vector<Tick> linearTicks(const Frame& f) {
+  std::vector<Tick> ticks;
+  const double step = niceStep(f.yMax - f.yMin, 5);
+  for (double v = std::ceil(f.yMin / step) * step; v <= f.yMax + step / 1e6; v += step)
+    ticks.push_back({v, number(v)});
+  return ticks;
+}
+
 // The axes with their ticks, labels and titles; a line at y = 0 when the
 // scale holds it.
-std::string axes(const Frame& f, const std::string& xTitle, const std::string& yTitle) {
+std::string axes(const Frame& f, const std::vector<Tick>& ticks, const std::string& xTitle,
+                 const std::string& yTitle) {
   std::string out = "<g class=\"axes\">";
   out += "<path class=\"axis\" d=\"M" + number(f.left) + " " + number(f.top) + "V" +
          number(f.bottom) + "H" + number(f.right) + "\"/>";
-  const double yStep = niceStep(f.yMax - f.yMin, 5);
-  for (double v = std::ceil(f.yMin / yStep) * yStep; v <= f.yMax + yStep / 1e6; v += yStep) {
-    const double y = f.y(v);
+  for (const Tick& tick : ticks) {
+    const double y = f.y(tick.at);
     out += "<path class=\"tick\" d=\"M" + number(f.left - 4) + " " + number(y) + "H" +
            number(f.left) + "\"/>";
-    out += textAt(f.left - 6, y + 4, number(v), "end");
+    out += textAt(f.left - 6, y + 4, tick.label, "end");
   }
-  if (f.yMin < 0 && f.yMax > 0)
+  if (f.zeroLine && f.yMin < 0 && f.yMax > 0)
     out += "<path class=\"zero\" d=\"M" + number(f.left) + " " + number(f.y(0)) + "H" +
            number(f.right) + "\"/>";
   // Ticks at whole moves, each at its move's ply of the points' side.
@@ -308,7 +327,7 @@ std::string evalGraphSvg(const std::vector<EvalPoint>& points) {
   f.yMax = std::ceil(static_cast<double>(largest) / step) * step;
   f.yMin = -f.yMax;
   plyRange(f, points.front().ply, points.back().ply);
-  out += axes(f, "move", "score (engine's side)");
+  out += axes(f, linearTicks(f), "move", "score (engine's side)");
   std::string line;
   std::string circles;
   bool broken = true; // the line stops at a move without a score
@@ -350,64 +369,119 @@ std::string evalGraphSvg(const std::vector<EvalPoint>& points) {
   return out + circles + "</svg>";
 }
 
+namespace {
+
+// The time graph's scale: the tenth logarithm of the milliseconds, from the
+// decade below the smallest time above zero (1 ms stands a decade above
+// the foot) to the decade above the largest, so that a search of 50 ms
+// stands clear of a share of 20 s.
+struct LogScale {
+  int lowDecade = 0, highDecade = 1; // 10^lowDecade ms .. 10^highDecade ms
+  double of(long long ms) const {
+    return ms <= 0 ? lowDecade
+                   : std::max(static_cast<double>(lowDecade), std::log10(static_cast<double>(ms)));
+  }
+};
+
+LogScale scaleOf(const std::vector<TimePoint>& points) {
+  long long low = 0, high = 1;
+  for (const TimePoint& p : points)
+    for (const std::optional<long long>& v :
+         {std::optional<long long>(p.shareMs), p.budgetMs, p.usedMs}) {
+      if (!v || *v <= 0) continue;
+      low = low == 0 ? *v : std::min(low, *v);
+      high = std::max(high, *v);
+    }
+  LogScale scale;
+  scale.lowDecade =
+      static_cast<int>(std::ceil(std::log10(static_cast<double>(std::max(1LL, low))))) - 1;
+  scale.highDecade = static_cast<int>(std::ceil(std::log10(static_cast<double>(high))));
+  if (scale.highDecade <= scale.lowDecade) scale.highDecade = scale.lowDecade + 1;
+  return scale;
+}
+
+// A time in seconds as the axis labels it: "0.005", "0.2", "1", "20".
+std::string secondsLabel(double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", ms / 1000);
+  return text;
+}
+
+// A tick at each decade; at 2 and 5 times it too when the scale spans two
+// decades at most, so that a short range still reads.
+std::vector<Tick> logTicks(const LogScale& scale) {
+  std::vector<Tick> ticks;
+  const bool fine = scale.highDecade - scale.lowDecade <= 2;
+  for (int decade = scale.lowDecade; decade <= scale.highDecade; ++decade)
+    for (const double factor : {1.0, 2.0, 5.0}) {
+      if (factor != 1.0 && (!fine || decade == scale.highDecade)) continue;
+      const double ms = factor * std::pow(10.0, decade);
+      ticks.push_back({std::log10(ms), secondsLabel(ms)});
+    }
+  return ticks;
+}
+
+// The legend, right of the move axis's title: clear of every point.
+std::string timeLegend() {
+  return "<g class=\"legend\"><circle class=\"point-key\" cx=\"520\" cy=\"230\" r=\"3\"/>" +
+         textAt(528, 234, "share", "start") +
+         "<circle class=\"budget\" cx=\"580\" cy=\"230\" r=\"2.5\"/>" +
+         textAt(588, 234, "budget", "start") +
+         "<rect class=\"used\" x=\"644\" y=\"225\" width=\"6\" height=\"10\"/>" +
+         textAt(654, 234, "used", "start") + "</g>";
+}
+
+std::string msOrUnknown(const std::optional<long long>& value) {
+  return value ? std::to_string(*value) + " ms" : std::string("unknown");
+}
+
+} // namespace
+
 std::string timeGraphSvg(const std::vector<TimePoint>& points) {
   const char* const label = "share, budget and time used per engine move";
   if (points.empty())
     return emptyGraph("time-graph", label,
                       "No move was searched with a share of the clock: there is no time to draw.");
+  const LogScale scale = scaleOf(points);
   Frame f;
-  std::string out = svgStart("time-graph", label);
-  long long low = 0, high = 100;
-  for (const TimePoint& p : points) {
-    for (long long v : {p.shareMs, p.budgetMs.value_or(0), p.usedMs.value_or(0)}) {
-      low = std::min(low, v);
-      high = std::max(high, v);
-    }
-  }
-  const double step = niceStep(static_cast<double>(high - low), 5);
-  f.yMin = std::floor(static_cast<double>(low) / step) * step;
-  f.yMax = std::ceil(static_cast<double>(high) / step) * step;
+  f.yMin = scale.lowDecade;
+  f.yMax = scale.highDecade;
+  f.zeroLine = false;
   plyRange(f, points.front().ply, points.back().ply);
-  out += axes(f, "move", "ms");
+  std::string out = svgStart("time-graph", label);
+  out += axes(f, logTicks(scale), "move", "seconds (log scale)");
   const double barWidth =
       std::max(1.0, std::min(8.0, (f.right - f.left) / (f.xMax - f.xMin) * 0.6));
   std::string shareLine, budgetLine, marks;
   for (const TimePoint& p : points) {
     const double cx = f.x(p.ply);
-    const std::string x = number(cx);
+    const std::string x = number(cx), ply = std::to_string(p.ply);
     if (p.usedMs) {
-      const double top = f.y(static_cast<double>(std::max(0LL, *p.usedMs)));
-      const double base = f.y(static_cast<double>(std::min(0LL, *p.usedMs)));
-      marks += "<rect class=\"used\" x=\"" + number(cx - barWidth / 2) + "\" y=\"" + number(top) +
-               "\" width=\"" + number(barWidth) + "\" height=\"" + number(base - top) + "\"/>";
+      // A bar from the foot; one of no time at all is a stub, still seen.
+      const double top = std::min(f.y(scale.of(*p.usedMs)), f.bottom - 1.5);
+      marks += "<rect class=\"used\" data-ply=\"" + ply + "\" data-used=\"" +
+               std::to_string(*p.usedMs) + "\" x=\"" + number(cx - barWidth / 2) + "\" y=\"" +
+               number(top) + "\" width=\"" + number(barWidth) + "\" height=\"" +
+               number(f.bottom - top) + "\"/>";
     }
     if (p.budgetMs) {
-      const std::string y = number(f.y(static_cast<double>(*p.budgetMs)));
+      const std::string y = number(f.y(scale.of(*p.budgetMs)));
       budgetLine += (budgetLine.empty() ? "M" : "L") + x + " " + y;
       marks += "<circle class=\"budget\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"2.5\"/>";
     }
-    const std::string y = number(f.y(static_cast<double>(p.shareMs)));
+    const std::string y = number(f.y(scale.of(p.shareMs)));
     shareLine += (shareLine.empty() ? "M" : "L") + x + " " + y;
-    const std::string budget = p.budgetMs ? std::to_string(*p.budgetMs) : "";
-    const std::string used = p.usedMs ? std::to_string(*p.usedMs) : "";
-    marks += "<circle class=\"point\" data-ply=\"" + std::to_string(p.ply) + "\" data-share=\"" +
-             std::to_string(p.shareMs) + "\" data-budget=\"" + budget + "\" data-used=\"" + used +
-             "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"3\"><title>" + escapeHtml(p.label) +
-             ": share " + std::to_string(p.shareMs) + " ms, budget " +
-             (budget.empty() ? "unknown" : budget + " ms") + ", used " +
-             (used.empty() ? "unknown" : used + " ms") + "</title></circle>";
+    marks += "<circle class=\"point\" data-ply=\"" + ply + "\" data-share=\"" +
+             std::to_string(p.shareMs) + "\" data-budget=\"" +
+             (p.budgetMs ? std::to_string(*p.budgetMs) : "") + "\" data-used=\"" +
+             (p.usedMs ? std::to_string(*p.usedMs) : "") + "\" cx=\"" + x + "\" cy=\"" + y +
+             "\" r=\"3\"><title>" + escapeHtml(p.label) + ": share " + std::to_string(p.shareMs) +
+             " ms, budget " + msOrUnknown(p.budgetMs) + ", used " + msOrUnknown(p.usedMs) +
+             "</title></circle>";
   }
   out += "<path class=\"share-line\" d=\"" + shareLine + "\"/>";
   if (!budgetLine.empty()) out += "<path class=\"budget-line\" d=\"" + budgetLine + "\"/>";
-  out += marks;
-  // The legend, top right.
-  out += "<g class=\"legend\"><circle class=\"point-key\" cx=\"520\" cy=\"12\" r=\"3\"/>" +
-         textAt(528, 16, "share", "start") +
-         "<circle class=\"budget\" cx=\"580\" cy=\"12\" r=\"2.5\"/>" +
-         textAt(588, 16, "budget", "start") +
-         "<rect class=\"used\" x=\"644\" y=\"7\" width=\"6\" height=\"10\"/>" +
-         textAt(654, 16, "used", "start") + "</g>";
-  return out + "</svg>";
+  return out + marks + timeLegend() + "</svg>";
 }
 
 } // namespace report

@@ -283,6 +283,7 @@ private:
     bool bookExit = false;
     std::optional<Side> side; // the engine's side, as this turn's lines give it
     EngineMove move;
+    long long unreadableBefore = 0; // the log's unreadable lines before the turn's first
   };
   enum class DumpOf { Nothing, Reply, Chosen };
 
@@ -305,6 +306,8 @@ private:
   void closeTurn();
   bool startsAnotherGame(const EngineMove& move) const;
   void startAnotherGame();
+  std::vector<std::string> takeSetUpEvents();
+  long long unreadableBeforeGame(bool setUp, bool opening) const;
   void addEvent(const std::string& text);
   void noteCut(const std::string& where);
 
@@ -324,6 +327,11 @@ private:
   Placement dumpBoard;
   bool lastLineCut = false;
   std::optional<std::string> setUpFrom; // for the next move
+  int setUpLine = 0;                    // where it was set up
+  std::size_t setUpEvent = 0;           // its event's index among the last move's events
+  // The log's unreadable lines before the position set up, and before the
+  // last reply: where a new game may start.
+  long long unreadableBeforeSetUp = 0, unreadableBeforeReply = 0;
   int lastUnreadableLine = 0;
 };
 
@@ -460,6 +468,7 @@ bool Reader::turnLine(const std::string& text) {
 // analysis in the wait) is not part of it; the book lookup of the turn is.
 void Reader::startSearch() {
   EngineMove search;
+  if (turn.move.line == 0) turn.unreadableBefore = log.unreadableCount;
   search.line = turn.move.line != 0 ? turn.move.line : line;
   search.before = turn.move.before;
   search.bookCandidates = turn.move.bookCandidates;
@@ -479,7 +488,7 @@ bool Reader::bookLine(const std::string& text) {
     if (!log.engineSide) log.engineSide = side;
     if (!turn.side) turn.side = side;
     takePosition(placement);
-    if (turn.move.line == 0) turn.move.line = line;
+    if (turn.move.line == 0) turn.move.line = line, turn.unreadableBefore = log.unreadableCount;
     turn.lookup = true;
     replyAwaitsMove = false;
     return true;
@@ -627,8 +636,11 @@ bool Reader::waitLine(const std::string& text) {
   if (matchNumbers(text, "Time Xboard: %d", numbers)) return true;
   const bool inBook = matchWord(text, "Mutare adversar:%s", word);
   if (inBook || matchWord(text, "Tabla curenta dupa mutarea adversarului:%s", word)) {
-    if (!log.moves.empty() && !log.moves.back().reply)
-      log.moves.back().reply = Reply{shortened(word, MAX_QUOTED_LENGTH), inBook, line};
+    // After a position set up, the opponent's move is no reply to the
+    // engine's last one: it is the new position's first.
+    if (!log.moves.empty() && !log.moves.back().reply && !setUpFrom)
+      log.moves.back().reply = Reply{shortened(word, MAX_QUOTED_LENGTH), inBook, line},
+      unreadableBeforeReply = log.unreadableCount;
     else
       addEvent("the opponent's move " + shortened(word, MAX_QUOTED_LENGTH) +
                " was taken without an engine move before it");
@@ -662,6 +674,9 @@ bool Reader::eventLine(const std::string& text) {
     }
   }
   if (matchWord(text, "Pozitie noua (setboard):%s", word)) {
+    if (!log.moves.empty()) setUpEvent = log.moves.back().afterwards.size();
+    setUpLine = line;
+    unreadableBeforeSetUp = log.unreadableCount;
     addEvent("a new position was set up (setboard): " + shortened(word, MAX_QUOTED_LENGTH));
     Placement placement;
     const std::string fen = word.substr(0, word.find(' '));
@@ -742,36 +757,95 @@ void Reader::closeTurn() {
   turn = Turn();
 }
 
-// A game starts with the engine's log opened anew, or with a move made
-// from a position that no move of the opponent's leads to from the one the
-// engine's last move left (a new game in the same process: UCI's
-// ucinewgame, xboard's new). A position set up, a move taken back or moves
-// the engine did not answer since its last move leave it in the game.
+// A game starts with the engine's log opened anew, with a position set up
+// since the engine's last move, or with a move made from a position that
+// no move of the opponent's leads to from the one the engine's last move
+// left (a new game in the same process: UCI's ucinewgame, xboard's new,
+// which the log does not write). xboard sets up a position (setboard) only
+// as a game's start: after new, or as its own edited position, which it
+// plays as a game of its own. A move taken back or moves the engine did not
+// answer since its last move leave it in the game.
 bool Reader::startsAnotherGame(const EngineMove& move) const {
   if (log.moves.empty()) return false;
-  if (anotherGameDue) return true;
+  if (anotherGameDue || setUpFrom) return true;
   const EngineMove& last = log.moves.back();
-  if (!move.before || setUpFrom || movesOffTheLog || !log.engineSide) return false;
+  if (!move.before || movesOffTheLog || !log.engineSide) return false;
   const std::optional<Placement> after = placementAfterMove(last, *log.engineSide);
   const Side opponent = *log.engineSide == Side::White ? Side::Black : Side::White;
   return after && !oneMoveApart(*after, *move.before, opponent);
 }
 
+// A new game's first move, the opponent's, in SAN: a UCI front end's
+// coordinates read on the starting position, when they lead from it to the
+// position the log shows after them; as logged otherwise.
+std::string openingInSan(const std::string& logged, const std::optional<Placement>& after) {
+  const Placement start = startingPlacement();
+  int from = -1, to = -1;
+  char promotion = ' ';
+  if (!after || !readCoordinates(logged, from, to, promotion)) return logged;
+  if (placementAfter(start, from, to, promotion).squares != after->squares) return logged;
+  const std::string san = sanOf(start, from, to, promotion);
+  return san.empty() ? logged : san;
+}
+
 // The game so far is closed at the line before the turn; the new one takes
 // the turn's side.
 // The opponent's move the engine took before it is the new game's first.
+// The unreadable lines from `firstLine` on, read before the split was
+// known, go to the next game: their count (the log's beyond
+// `unreadableBefore`) and their quotes.
+void moveUnreadableLines(GameLog& from, GameLog& to, int firstLine, long long unreadableBefore) {
+  const long long moved = std::max(0LL, from.unreadableCount - unreadableBefore);
+  from.unreadableCount -= moved;
+  to.unreadableCount = moved;
+  const auto first =
+      std::find_if(from.unreadable.begin(), from.unreadable.end(),
+                   [&](const UnreadableLine& quoted) { return quoted.line >= firstLine; });
+  to.unreadable.assign(first, from.unreadable.end());
+  from.unreadable.erase(first, from.unreadable.end());
+}
+
+// The last move's events from the position set up on.
+std::vector<std::string> Reader::takeSetUpEvents() {
+  std::vector<std::string>& events = log.moves.back().afterwards;
+  const std::size_t from = std::min(setUpEvent, events.size());
+  std::vector<std::string> taken(events.begin() + static_cast<std::ptrdiff_t>(from), events.end());
+  events.resize(from);
+  return taken;
+}
+
+// The log's unreadable lines before the next game's first line: the
+// position set up, the opponent's move that opens it, or the turn's start
+// (the current line when the turn has none).
+long long Reader::unreadableBeforeGame(bool setUp, bool opening) const {
+  if (setUp) return unreadableBeforeSetUp;
+  if (opening) return unreadableBeforeReply;
+  return turn.move.line != 0 ? turn.unreadableBefore : log.unreadableCount;
+}
+
+// A game started by a position set up takes the events from the setboard
+// on (the time control, the moves played in force mode), and the position.
 void Reader::startAnotherGame() {
   int firstLine = turn.move.line != 0 ? turn.move.line : line;
+  const bool setUp = setUpFrom && !anotherGameDue;
   std::optional<Reply> opening;
-  if (!anotherGameDue) opening.swap(log.moves.back().reply);
+  if (!anotherGameDue && !setUp) opening.swap(log.moves.back().reply);
   if (opening) firstLine = opening->line;
+  if (setUp) firstLine = setUpLine;
+  std::vector<std::string> carried = setUp ? takeSetUpEvents() : std::vector<std::string>();
+  GameLog next;
+  moveUnreadableLines(log, next, firstLine, unreadableBeforeGame(setUp, opening.has_value()));
   log.lineCount = firstLine - log.firstLine;
   log.anotherGameFollows = true;
   games.push_back(std::move(log));
-  log = GameLog();
+  log = std::move(next);
   log.firstLine = firstLine;
   log.engineSide = turn.side;
-  if (opening) log.events.push_back("the game starts with the opponent's move " + opening->san);
+  log.events = std::move(carried);
+  if (setUp) log.setboardFen = setUpFrom;
+  if (opening)
+    log.events.push_back("the game starts with the opponent's move " +
+                         openingInSan(opening->san, turn.move.before));
   anotherGameDue = false;
 }
 
@@ -884,6 +958,13 @@ GameLog readLog(std::istream& in) {
   Reader reader(false);
   readAll(in, reader);
   return reader.finish();
+}
+
+LogLineCounts lineCounts(const std::vector<GameLog>& games) {
+  LogLineCounts counts;
+  for (const GameLog& game : games)
+    counts.own += game.engineLineCount, counts.others += game.unreadableCount;
+  return counts;
 }
 
 std::vector<GameLog> readGames(std::istream& in) {

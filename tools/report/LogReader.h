@@ -159,6 +159,16 @@ GameLog readLog(std::istream& in);
 // (a new game in the same process: UCI's ucinewgame, xboard's new).
 std::vector<GameLog> readGames(std::istream& in);
 
+// A file is a debug log when it holds lines the engine writes, and no
+// fewer of them than other lines: a program file may hold a few of the
+// engine's lines among its bytes.
+struct LogLineCounts {
+  long long own = 0, others = 0; // the engine's lines, unreadable lines
+  bool isDebugLog() const { return own > 0 && own >= others; }
+};
+
+LogLineCounts lineCounts(const std::vector<GameLog>& games);
+
 // The search's window runs from -SEARCH_BOUND to SEARCH_BOUND (the bound
 // constant of src/search): a value there is the window's limit, no score.
 // A mate the search sees scores the bound less its distance from the root

@@ -45,29 +45,16 @@ struct GameOfLog {
 
 void writeParts(const GameOfLog& game, const LogReportInput& input, const fs::path& output,
                 const std::string& index, std::string& error, bool& written) {
-  const std::size_t parts = partsOf(*game.log);
-  std::vector<std::string> files;
-  for (std::size_t part = 0; part < parts; ++part)
-    files.push_back(fileOf(output, game.number, part));
-  for (std::size_t part = 0; part < parts && written; ++part) {
-    GamePage page;
-    page.log = game.log;
-    page.pgn = game.pgn;
-    page.logName = input.logName;
-    page.sideHint = input.sideHint;
-    page.indexLink = index;
-    page.indexName = "the log's games";
-    page.gameTitle = game.number == 0 ? "" : "Game " + std::to_string(game.number);
-    page.firstMove = part * MOVES_PER_PAGE;
-    page.warnings = game.warnings;
-    if (parts > 1) {
-      page.partLinks = files;
-      page.partLinks[part].clear();
-    }
-    std::ostringstream html;
-    writeGamePage(html, page);
-    written = writeFile(output.parent_path() / files[part], html.str(), error);
-  }
+  GamePage page;
+  page.log = game.log;
+  page.pgn = game.pgn;
+  page.logName = input.logName;
+  page.sideHint = input.sideHint;
+  page.indexLink = index;
+  page.indexName = "the log's games";
+  page.gameTitle = game.number == 0 ? "" : "Game " + std::to_string(game.number);
+  page.warnings = game.warnings;
+  written = writeGamePages(page, output.parent_path() / fileOf(output, game.number, 0), error);
 }
 
 void writeIndex(std::ostream& out, const std::vector<GameOfLog>& games, const LogReportInput& input,
@@ -117,6 +104,24 @@ const PgnGame* pairedPgnGame(const GameLog& log, const std::vector<PgnGame>& gam
     warnings.push_back("The PGN stops before the log's " + agreement.firstMissing +
                        " (cut short): the moves from there are the log's alone.");
   return &best;
+}
+
+bool writeGamePages(const GamePage& page, const fs::path& first, std::string& error) {
+  const std::size_t parts = partsOf(*page.log);
+  std::vector<std::string> files;
+  for (std::size_t part = 0; part < parts; ++part) files.push_back(fileOf(first, 0, part));
+  for (std::size_t part = 0; part < parts; ++part) {
+    GamePage shown = page;
+    shown.firstMove = part * MOVES_PER_PAGE;
+    if (parts > 1) {
+      shown.partLinks = files;
+      shown.partLinks[part].clear();
+    }
+    std::ostringstream html;
+    writeGamePage(html, shown);
+    if (!writeFile(first.parent_path() / files[part], html.str(), error)) return false;
+  }
+  return true;
 }
 
 bool writeLogReport(const LogReportInput& input, const fs::path& output, std::ostream& err,

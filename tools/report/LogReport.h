@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "report/GamePage.h"
 #include "report/LogReader.h"
 #include "report/PgnReader.h"
 
@@ -30,6 +31,11 @@ struct LogReportInput {
 // `error`, when a page cannot be written.
 bool writeLogReport(const LogReportInput& input, const std::filesystem::path& output,
                     std::ostream& err, std::string& error);
+
+// Writes the game of `page` at `first`: one page, or for a game of more
+// than MOVES_PER_PAGE engine moves its parts beside it (FIRST-part-2.html,
+// ...), each linked to the others. False with the reason in `error`.
+bool writeGamePages(const GamePage& page, const std::filesystem::path& first, std::string& error);
 
 // Writes `content` to the file `path`; false with the reason in `error`.
 bool writeFile(const std::filesystem::path& path, const std::string& content, std::string& error);

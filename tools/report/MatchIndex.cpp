@@ -92,6 +92,11 @@ struct Game {
   const PgnGame* pgn = nullptr;
   GameLog read;
   GameFacts facts;
+  // How its debug log was read: "ok", "several" (games: the one shown is
+  // said), "missing", "unreadable", "empty", "not-a-log"; and in words.
+  std::string logState = "missing";
+  std::string logWords;
+  bool logUsable() const { return logState == "ok" || logState == "several"; }
 };
 
 std::string firstLine(const fs::path& file) {
@@ -161,11 +166,13 @@ std::map<std::string, std::string> summaryVerdicts(const fs::path& summary) {
   return verdicts;
 }
 
-std::string faultOf(const std::string& verdict) {
+// Whose fault a bad ending was; a game that ended well is a normal game
+// only when its log shows it.
+std::string faultOf(const std::string& verdict, bool logUsable) {
   if (verdict.rfind("ours", 0) == 0) return "VornkelEngine's";
   if (verdict.rfind("theirs", 0) == 0) return "the opponent's";
   if (verdict.rfind("unclear", 0) == 0) return "unclear";
-  return "none (a normal game)";
+  return logUsable ? "none (a normal game)" : "none known: the engine's log cannot tell";
 }
 
 // The verdict's first word: good (nobody's fault), ours, theirs, unclear.
@@ -191,6 +198,58 @@ std::string openingOf(const PgnGame* pgn) {
   if (!pgn->tag("FEN").empty())
     opening = "from " + pgn->tag("FEN") + (moves.empty() ? "" : ": " + moves);
   return opening;
+}
+
+// The game of a log holding several that the match's game is: the one its
+// PGN game's moves agree with the most, else the last.
+std::size_t gameOfLog(const std::vector<GameLog>& read, const Game& game) {
+  std::size_t chosen = read.size() - 1;
+  if (game.pgn == nullptr) return chosen;
+  int best = -1;
+  for (std::size_t g = 0; g < read.size(); ++g) {
+    const int agreeing = pgnAgreement(read[g], *game.pgn, game.side).agreeing;
+    if (agreeing > best) best = agreeing, chosen = g;
+  }
+  return chosen;
+}
+
+// Reads the game's debug log, and says what it could not use of it.
+void readGameLog(Game& game) {
+  const std::string name = game.log.filename().string();
+  std::error_code error;
+  if (game.log.empty()) {
+    game.logState = "missing";
+    game.logWords = "no debug log of its last play (" + game.last + ")";
+    return;
+  }
+  std::ifstream in(game.log, std::ios::binary);
+  if (!in || !fs::is_regular_file(game.log, error)) {
+    game.logState = "unreadable";
+    game.logWords = "its debug log " + name + " cannot be read";
+    return;
+  }
+  std::vector<GameLog> read = readGames(in);
+  const LogLineCounts counts = lineCounts(read);
+  long long bytes = 0;
+  for (const GameLog& one : read) bytes += one.byteCount;
+  if (bytes == 0) {
+    game.logState = "empty";
+    game.logWords = "its debug log " + name + " is empty";
+  } else if (!counts.isDebugLog()) {
+    game.logState = "not-a-log";
+    game.logWords = "its debug log " + name + " is no debug log (" + std::to_string(counts.own) +
+                    " lines the engine writes, " + std::to_string(counts.others) + " others)";
+  } else {
+    const std::size_t chosen = gameOfLog(read, game);
+    game.logState = read.size() > 1 ? "several" : "ok";
+    game.logWords = name;
+    if (read.size() > 1)
+      game.logWords += " holds " + std::to_string(read.size()) + " games: game " +
+                       std::to_string(chosen + 1) + " is this one (" +
+                       (game.pgn != nullptr ? "its moves are the PGN game's" : "the last") +
+                       "), the others are not shown";
+    game.read = std::move(read[chosen]);
+  }
 }
 
 void readGame(Game& game, const fs::path& folder, const std::vector<PgnGame>& pgns,
@@ -223,10 +282,7 @@ void readGame(Game& game, const fs::path& folder, const std::vector<PgnGame>& pg
   if (!game.side) game.side = game.number % 2 == 1 ? Side::White : Side::Black;
   for (const PgnGame& pgn : pgns)
     if (pgn.tag("Round") == std::to_string(game.number)) game.pgn = &pgn;
-  if (!game.log.empty()) {
-    std::ifstream in(game.log);
-    game.read = readLog(in);
-  }
+  readGameLog(game);
   game.facts = gameFacts(game.read, game.pgn, game.side);
   if (!game.read.engineSide) game.facts.engineSide = *game.side;
   // Without the game in games.pgn, the result the match took for the play.
@@ -319,24 +375,88 @@ void writeGameRow(std::ostream& out, const Game& game, const std::string& page,
   out << "<td>" << coloursOf(game, opponent) << "</td>";
   out << "<td>" << escapeHtml(game.facts.result) << "</td>";
   out << "<td>" << escapeHtml(endingOf(game)) << "</td>";
-  out << "<td>" << escapeHtml(faultOf(game.verdict)) << "</td>";
+  out << "<td>" << escapeHtml(faultOf(game.verdict, game.logUsable())) << "</td>";
+  out << "<td class=\"log\" data-log=\"" << game.logState << "\">" << escapeHtml(game.logWords)
+      << "</td>";
   out << "<td class=\"link\"><a href=\"" << escapeHtml(page) << "\">" << escapeHtml(page)
       << "</a></td></tr>\n";
 }
 
 } // namespace
 
-bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string& error) {
+namespace {
+
+// What the folder lacks of what scripts/match writes, in words.
+std::vector<std::string> missingParts(const fs::path& folder) {
+  std::vector<std::string> missing;
+  std::error_code error;
+  if (!fs::is_regular_file(folder / "games.pgn", error))
+    missing.push_back("games.pgn (the games' moves, openings and results)");
+  if (!fs::is_regular_file(folder / "summary.txt", error))
+    missing.push_back("summary.txt (the opponent's program, the time control, the bad endings)");
+  if (!fs::is_directory(folder / "logs", error))
+    missing.push_back("logs/ (the engine's debug log of each game)");
+  return missing;
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* between) {
+  std::string out;
+  for (const std::string& part : parts) out += (out.empty() ? "" : between) + part;
+  return out;
+}
+
+// The games of games.pgn; one that cannot be read or holds no moves is
+// said in `warnings`, and not used.
+std::vector<PgnGame> matchPgn(const fs::path& folder, std::vector<std::string>& warnings) {
+  std::error_code error;
+  if (!fs::exists(folder / "games.pgn", error)) return {};
+  std::ifstream in(folder / "games.pgn", std::ios::binary);
+  if (!in || !fs::is_regular_file(folder / "games.pgn", error)) {
+    warnings.push_back("games.pgn cannot be read: the rows are the logs' and the plays' alone.");
+    return {};
+  }
+  std::vector<PgnGame> games = readPgn(in);
+  const std::string why = whyNoMoves(games);
+  if (why.empty()) return games;
+  warnings.push_back("games.pgn holds no game with a move (" + why +
+                     "): it is not used, the rows are the logs' and the plays' alone.");
+  return {};
+}
+
+// summary.txt as the match wrote it, or a warning: a file whose first line
+// is not the match's says so, and its lines are not used.
+bool summaryUsable(const fs::path& folder, std::vector<std::string>& warnings) {
+  std::error_code error;
+  if (!fs::exists(folder / "summary.txt", error)) return false;
+  if (!matchNamesOf(firstLine(folder / "summary.txt")).program.empty()) return true;
+  warnings.push_back("summary.txt does not start as the match's summary does (\"VornkelEngine vs "
+                     "PROGRAM at CONTROL: N games\"): it is not used; the opponent's program, the "
+                     "time control and the bad endings it lists are not known.");
+  return false;
+}
+
+void writeWarnings(std::ostream& page, std::ostream& err,
+                   const std::vector<std::string>& warnings) {
+  for (const std::string& warning : warnings) {
+    page << "<p class=\"log-cut warning\">" << escapeHtml(warning) << "</p>\n";
+    err << "vornkel-dev: match: " << warning << "\n";
+  }
+}
+
+} // namespace
+
+bool writeMatchReport(const fs::path& folder, const fs::path& index, std::ostream& err,
+                      std::string& error) {
   std::error_code failure;
   if (!fs::is_directory(folder, failure)) {
     error = "no match folder " + folder.string();
     return false;
   }
-  std::vector<PgnGame> pgns;
-  {
-    std::ifstream in(folder / "games.pgn");
-    if (in) pgns = readPgn(in);
-  }
+  const std::vector<std::string> missing = missingParts(folder);
+  std::vector<std::string> warnings;
+  if (!missing.empty())
+    warnings.push_back("The match folder has no " + joined(missing, ", no ") + ".");
+  const std::vector<PgnGame> pgns = matchPgn(folder, warnings);
   std::map<int, Game> games;
   collectPlays(folder / "logs", games);
   collectPlays(folder, games);
@@ -344,27 +464,36 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
     const int number = std::atoi(pgn.tag("Round").c_str());
     if (number > 0 && number <= 100000 && games.count(number) == 0) games[number].number = number;
   }
-  const std::map<std::string, std::string> listed = summaryVerdicts(folder / "summary.txt");
+  if (games.empty()) {
+    error = "the match folder " + folder.string() + " holds no game: no game in games.pgn, no " +
+            "game-NNN folder in it or in logs/" +
+            (missing.empty() ? "" : "; it has no " + joined(missing, ", no "));
+    return false;
+  }
+  const bool summary = summaryUsable(folder, warnings);
+  const std::map<std::string, std::string> listed =
+      summary ? summaryVerdicts(folder / "summary.txt") : std::map<std::string, std::string>();
   const fs::path pages = index.parent_path().empty() ? fs::path(".") : index.parent_path();
   fs::create_directories(pages, failure);
   int wins = 0, draws = 0, losses = 0;
   std::ostringstream rows;
   for (auto& [number, game] : games) readGame(game, folder, pgns, listed);
-  const MatchNames names = matchNamesOf(firstLine(folder / "summary.txt"));
+  const MatchNames names = summary ? matchNamesOf(firstLine(folder / "summary.txt")) : MatchNames();
   const std::string opponent = opponentName(games, names);
   for (auto& [number, game] : games) {
     const std::string page = playName(number, 0) + ".html";
     GamePage gamePage;
     gamePage.log = &game.read;
     gamePage.pgn = game.pgn;
-    gamePage.logName = game.log.empty() ? "" : game.log.filename().string();
+    gamePage.logName = game.logUsable() ? game.log.filename().string() : "";
+    // A missing log the page says itself.
+    if (game.logState != "ok" && game.logState != "missing")
+      gamePage.warnings.push_back("The game's log: " + game.logWords + ".");
     gamePage.sideHint = game.side;
     gamePage.indexLink = index.filename().string();
     gamePage.gameTitle = "Game " + std::to_string(number);
     gamePage.knownResult = game.pgn == nullptr ? game.facts.result : "";
-    std::ostringstream html;
-    writeGamePage(html, gamePage);
-    if (!writeFile(pages / page, html.str(), error)) return false;
+    if (!writeGamePages(gamePage, pages / page, error)) return false;
     writeGameRow(rows, game, page, opponent);
     if (game.verdict.rfind("theirs", 0) == 0) continue; // spoilt by the opponent: not scored
     const std::string& result = game.facts.result;
@@ -385,6 +514,7 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
   out << pageStart("Match report: " + named.filename().string())
       << "<h1>Match report: VornkelEngine against " << escapeHtml(opponent) << "</h1>\n"
       << matchHeader(names, opponent);
+  writeWarnings(out, err, warnings);
   out << "<section id=\"score\" data-score=\"" << score << "\" data-elo=\"" << escapeHtml(elo.elo)
       << "\" data-margin=\"" << escapeHtml(elo.margin) << "\" data-low=\"" << escapeHtml(elo.low)
       << "\" data-high=\"" << escapeHtml(elo.high) << "\">\n";
@@ -398,7 +528,7 @@ bool writeMatchReport(const fs::path& folder, const fs::path& index, std::string
         << escapeHtml(elo.high) << ".</p>\n";
   out << "</section>\n<table id=\"games\"><thead><tr><th>Game</th><th>Opening</th><th>Colours</th>"
       << "<th>Result</th><th>How it ended</th><th>Whose "
-         "fault</th><th>Report</th></tr></thead><tbody>\n"
+         "fault</th><th>Debug log</th><th>Report</th></tr></thead><tbody>\n"
       << rows.str() << "</tbody></table>\n</body></html>\n";
   return writeFile(index, out.str(), error);
 }

@@ -30,9 +30,12 @@ struct EloEstimate {
 
 EloEstimate estimateElo(int wins, int draws, int losses);
 
-// Writes the index at `index` and the game pages beside it. False, with the
-// reason in `error`, when the folder cannot be read or a page not written.
+// Writes the index at `index` and the game pages beside it; what the
+// folder lacks, or holds that cannot be used (games.pgn or summary.txt not
+// as the match writes them), is said in the index and on `err`. False,
+// with the reason in `error`, when the folder cannot be read, holds no
+// game, or a page cannot be written.
 bool writeMatchReport(const std::filesystem::path& folder, const std::filesystem::path& index,
-                      std::string& error);
+                      std::ostream& err, std::string& error);
 
 } // namespace report

@@ -253,4 +253,15 @@ std::vector<PgnGame> readPgn(std::istream& in) {
   return games;
 }
 
+std::string whyNoMoves(const std::vector<PgnGame>& games) {
+  std::size_t moves = 0, sans = 0;
+  for (const PgnGame& game : games) {
+    moves += game.moves.size();
+    for (const std::string& move : game.moves) sans += looksLikeSanMove(move) ? 1 : 0;
+  }
+  if (sans * 2 > moves) return "";
+  return "of its " + std::to_string(moves) + " words where moves stand, " + std::to_string(sans) +
+         " are moves in SAN";
+}
+
 } // namespace report

@@ -31,6 +31,12 @@ struct PgnGame {
 
 std::vector<PgnGame> readPgn(std::istream& in);
 
+// Why the games read from a file are not a PGN to use: no game with its
+// moves mostly in SAN (random bytes, headers only, another notation), in
+// words ("of its 40 words where moves stand, 2 are moves in SAN"); "" when
+// they are.
+std::string whyNoMoves(const std::vector<PgnGame>& games);
+
 // The mate a front end's comment tells of the side that moved ("+1000.03/9"
 // as xboard shows the engine's 100003, "100003", "+M3", "mate 3"): N > 0 it
 // mates in N moves, N < 0 it is mated in -N; 0 when the comment tells none.

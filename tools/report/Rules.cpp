@@ -1,5 +1,6 @@
 #include "report/Rules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,12 @@ char promotionOf(const std::string& san) {
 
 } // namespace
 
+Placement startingPlacement() {
+  Placement start;
+  readPlacement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", start);
+  return start;
+}
+
 Placement placementAfter(const Placement& before, int from, int to, char promotion) {
   Placement after = before;
   const char piece = before.squares[from];
@@ -214,6 +221,159 @@ BoardEnd endAfter(const EngineMove& move, Side mover) {
   const Side opponent = other(mover);
   if (hasLegalMove(after, opponent, enPassant)) return BoardEnd::None;
   return inCheck(after, opponent) ? BoardEnd::Checkmate : BoardEnd::Stalemate;
+}
+
+namespace {
+
+// Whether the piece on `from` may move to `to` by its steps (a pawn: a
+// capture aslant, or a step or two ahead onto empty squares), the squares
+// between empty; whether its own king is safe after is not asked.
+bool reaches(const Placement& placement, int from, int to) {
+  const char piece = placement.squares[from];
+  const int files = fileOf(to) - fileOf(from), ranks = rankOf(to) - rankOf(from);
+  const int fileSteps = std::abs(files), rankSteps = std::abs(ranks);
+  switch (kindOf(piece)) {
+  case 'n':
+    return fileSteps * rankSteps == 2;
+  case 'k':
+    return std::max(fileSteps, rankSteps) == 1;
+  case 'p':
+    return false; // a pawn's SAN names its file: no other pawn to tell it from
+  default:
+    break;
+  }
+  const bool straight = files == 0 || ranks == 0, aslant = fileSteps == rankSteps;
+  const char kind = kindOf(piece);
+  const bool fits =
+      (straight && (kind == 'r' || kind == 'q')) || (aslant && (kind == 'b' || kind == 'q'));
+  if (!fits || from == to) return false;
+  const Step step{files == 0 ? 0 : files / fileSteps, ranks == 0 ? 0 : ranks / rankSteps};
+  for (int at = stepFrom(from, step); at != to; at = stepFrom(at, step))
+    if (!isEmpty(placement.squares[at])) return false;
+  return true;
+}
+
+// Whether the pawn on `from` may go to `to`: a step ahead, two from its
+// first rank, onto empty squares; aslant onto a piece of the other side,
+// or onto an empty square beside a pawn of the other side (en passant).
+bool pawnReaches(const Placement& placement, int from, int to, Side side) {
+  const int files = fileOf(to) - fileOf(from), ranks = (rankOf(to) - rankOf(from)) * forward(side);
+  const char target = placement.squares[to];
+  if (files == 0) {
+    const bool onStart = rankOf(from) == (side == Side::White ? 1 : 6);
+    const int ahead = stepFrom(from, {0, forward(side)});
+    if (ranks == 1) return isEmpty(target);
+    return ranks == 2 && onStart && isEmpty(placement.squares[ahead]) && isEmpty(target);
+  }
+  if (std::abs(files) != 1 || ranks != 1) return false;
+  const char beside = placement.squares[rankOf(from) * 8 + fileOf(to)];
+  return belongsTo(target, other(side)) || (isEmpty(target) && beside == pieceOf('p', other(side)));
+}
+
+// Whether the king on `from` may castle to `to`: two files along its home
+// rank, its rook in the corner, the squares between empty.
+bool castles(const Placement& placement, int from, int to, Side side) {
+  const int home = side == Side::White ? 4 : 60;
+  if (from != home || (to != home + 2 && to != home - 2)) return false;
+  const int rook = to > from ? home + 3 : home - 4;
+  if (placement.squares[rook] != pieceOf('r', side)) return false;
+  for (int at = std::min(from, rook) + 1; at < std::max(from, rook); ++at)
+    if (!isEmpty(placement.squares[at])) return false;
+  return true;
+}
+
+// Whether the piece on `from` may play to `to`, its own king's safety aside.
+bool canPlay(const Placement& placement, int from, int to, Side side) {
+  const char kind = kindOf(placement.squares[from]);
+  if (kind == 'p') return pawnReaches(placement, from, to, side);
+  return reaches(placement, from, to) || (kind == 'k' && castles(placement, from, to, side));
+}
+
+// "b", "1" or "b1": what tells the piece on `from` from the others of its
+// kind and side that may go to `to` too.
+std::string disambiguation(const Placement& placement, int from, int to, Side side) {
+  bool another = false, sameFile = false, sameRank = false;
+  for (int other = 0; other < 64; ++other) {
+    if (other == from || placement.squares[other] != placement.squares[from]) continue;
+    if (!reaches(placement, other, to) || !leavesKingSafe(placement, other, to, side)) continue;
+    another = true;
+    sameFile = sameFile || fileOf(other) == fileOf(from);
+    sameRank = sameRank || rankOf(other) == rankOf(from);
+  }
+  const std::string file(1, static_cast<char>('a' + fileOf(from)));
+  const std::string rank(1, static_cast<char>('1' + rankOf(from)));
+  if (!another) return "";
+  if (!sameFile) return file;
+  return sameRank ? file + rank : rank;
+}
+
+std::string squareName(int square) {
+  return {static_cast<char>('a' + fileOf(square)), static_cast<char>('1' + rankOf(square))};
+}
+
+// '+' or '#' when the move leaves the other side in check, "" otherwise.
+std::string checkMark(const Placement& before, const Placement& after, int from, int to,
+                      Side mover) {
+  const Side opponent = other(mover);
+  if (!inCheck(after, opponent)) return "";
+  const bool doublePush =
+      kindOf(before.squares[from]) == 'p' && std::abs(rankOf(to) - rankOf(from)) == 2;
+  return hasLegalMove(after, opponent, doublePush ? (from + to) / 2 : -1) ? "+" : "#";
+}
+
+} // namespace
+
+std::string sanOf(const Placement& before, int from, int to, char promotion) {
+  if (from < 0 || from > 63 || to < 0 || to > 63 || from == to) return "";
+  const char piece = before.squares[from];
+  if (isEmpty(piece)) return "";
+  const Side mover = belongsTo(piece, Side::White) ? Side::White : Side::Black;
+  if (belongsTo(before.squares[to], mover) || !canPlay(before, from, to, mover)) return "";
+  const Placement after = placementAfter(before, from, to, promotion);
+  if (inCheck(after, mover)) return "";
+  const int files = fileOf(to) - fileOf(from);
+  std::string san;
+  if (kindOf(piece) == 'k' && std::abs(files) == 2) {
+    san = files > 0 ? "O-O" : "O-O-O";
+  } else if (kindOf(piece) == 'p') {
+    if (files != 0) san = std::string(1, static_cast<char>('a' + fileOf(from))) + "x";
+    san += squareName(to);
+    if (rankOf(to) == 0 || rankOf(to) == 7)
+      san += std::string("=") +
+             static_cast<char>(std::toupper(static_cast<unsigned char>(kindOf(after.squares[to]))));
+  } else {
+    san = static_cast<char>(std::toupper(static_cast<unsigned char>(piece)));
+    san += disambiguation(before, from, to, mover);
+    if (!isEmpty(before.squares[to])) san += "x";
+    san += squareName(to);
+  }
+  return san + checkMark(before, after, from, to, mover);
+}
+
+bool readCoordinates(const std::string& text, int& from, int& to, char& promotion) {
+  const auto square = [&](std::size_t at) {
+    const char file = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at])));
+    const char rank = text[at + 1];
+    return file >= 'a' && file <= 'h' && rank >= '1' && rank <= '8'
+               ? (rank - '1') * 8 + (file - 'a')
+               : -1;
+  };
+  const bool dashed = text.size() >= 5 && text[2] == '-';
+  const std::size_t second = dashed ? 3 : 2, end = second + 2;
+  if (text.size() < end || text.size() > end + 1) return false;
+  from = square(0);
+  to = square(second);
+  promotion = text.size() == end + 1 ? text[end] : ' ';
+  const bool promotes = promotion == ' ' || std::strchr("nbrqNBRQ", promotion) != nullptr;
+  return from >= 0 && to >= 0 && promotes;
+}
+
+std::string coordinatesInSan(const Placement& before, const std::string& move) {
+  int from = -1, to = -1;
+  char promotion = ' ';
+  if (!readCoordinates(move, from, to, promotion)) return move;
+  const std::string san = sanOf(before, from, to, promotion);
+  return san.empty() ? move : san;
 }
 
 } // namespace report

@@ -7,12 +7,16 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "report/LogReader.h"
 
 namespace report {
 
 enum class BoardEnd { None, Checkmate, Stalemate };
+
+// The pieces of a game's first position.
+Placement startingPlacement();
 
 // The placement after a move from `from` to `to` (a1 = 0): a king that
 // moves two files takes its rook along, a pawn that moves aslant to an
@@ -41,5 +45,22 @@ std::optional<Placement> placementAfterMove(const EngineMove& move, Side mover);
 // squares change (four for a castling), no piece of the other side appears
 // and at most one of them goes (a capture en passant).
 bool oneMoveApart(const Placement& now, const Placement& next, Side mover);
+
+// The move from `from` to `to` (a1 = 0) on `before` in SAN, as a player
+// reads it: the piece's letter, the file or rank (or both) that tells it
+// from another piece of its kind that may go there too, 'x' for a capture,
+// "=Q" for a promotion to `promotion` (a queen when it names none), O-O and
+// O-O-O, '+' for a check and '#' for a mate. "" when no piece of the side
+// to move stands on `from`, or the move leaves its own king in check.
+std::string sanOf(const Placement& before, int from, int to, char promotion);
+
+// A move in coordinates, "e2e4", "e7e8q" (UCI) or "E2-E4" (the book's
+// list), as squares and the promotion's letter (' ' for none); false when
+// the text is no such move.
+bool readCoordinates(const std::string& text, int& from, int& to, char& promotion);
+
+// A move in coordinates read on `before` and written in SAN; the text as it
+// is when it is no such move or cannot be played there.
+std::string coordinatesInSan(const Placement& before, const std::string& move);
 
 } // namespace report

@@ -55,28 +55,19 @@ std::vector<report::PgnGame> readPgnFile(const std::string& path,
     return {};
   }
   std::vector<report::PgnGame> games = report::readPgn(in);
-  std::size_t moves = 0, sans = 0;
-  for (const report::PgnGame& game : games) {
-    moves += game.moves.size();
-    for (const std::string& move : game.moves) sans += report::looksLikeSanMove(move) ? 1 : 0;
-  }
-  if (sans * 2 > moves) return games;
-  warnings.push_back("The PGN '" + path + "' holds no game with a move (of its " +
-                     std::to_string(moves) + " words where moves stand, " + std::to_string(sans) +
-                     " are moves in SAN): it is not used, the page is the log's alone.");
+  const std::string why = report::whyNoMoves(games);
+  if (why.empty()) return games;
+  warnings.push_back("The PGN '" + path + "' holds no game with a move (" + why +
+                     "): it is not used, the page is the log's alone.");
   return {};
 }
 
-// A program file may hold a few of the engine's lines among its bytes: a
-// debug log is mostly its own lines.
 bool isDebugLog(const std::vector<report::GameLog>& games, const std::string& path,
                 std::ostream& err) {
-  long long own = 0, others = 0;
-  for (const report::GameLog& game : games)
-    own += game.engineLineCount, others += game.unreadableCount;
-  if (own > 0 && own >= others) return true;
-  err << "vornkel-dev: '" << path << "' holds " << own << " lines the engine writes and " << others
-      << " others: it is not a debug log (no page written)\n";
+  const report::LogLineCounts counts = report::lineCounts(games);
+  if (counts.isDebugLog()) return true;
+  err << "vornkel-dev: '" << path << "' holds " << counts.own << " lines the engine writes and "
+      << counts.others << " others: it is not a debug log (no page written)\n";
   return false;
 }
 
@@ -117,7 +108,7 @@ int writeMatch(const ReportArgs& args, std::ostream& out, std::ostream& err) {
   const fs::path index =
       args.output.empty() ? fs::path(args.match) / "report" / "index.html" : fs::path(args.output);
   std::string error;
-  if (!report::writeMatchReport(args.match, index, error)) {
+  if (!report::writeMatchReport(args.match, index, err, error)) {
     err << "vornkel-dev: " << error << "\n";
     return 1;
   }

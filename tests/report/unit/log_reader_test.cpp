@@ -300,6 +300,36 @@ TEST(ReportLogReader, SetUpPositionsAndForceMoves) {
   EXPECT_FALSE(log.setboardFen.has_value()); // not the game's first position
 }
 
+// Split into games, a position set up after the engine's moves starts one
+// (xboard's new writes no line, its setboard does): the new game takes the
+// position, the events from the setboard on and the opponent's move after
+// it, and the unreadable lines from the setboard on; read whole, the log
+// is one game.
+TEST(ReportLogReader, APositionSetUpAfterTheEnginesMovesStartsAGame) {
+  const std::string text = BOOK_E4 + "not a line of the log\n" +
+                           "Pozitie noua (setboard):8/8/8/8/8/8/8/K6k w - - 0 40\n" +
+                           "Level: 40 moves a period, increment 0 ms\n" + "nor this one\n" +
+                           "Tabla curenta dupa mutarea adversarului:Kb1\n" + searchOf("Ka2");
+  std::istringstream in(text);
+  const std::vector<GameLog> games = report::readGames(in);
+  ASSERT_EQ(games.size(), 2u);
+  ASSERT_EQ(games[0].moves.size(), 1u);
+  EXPECT_TRUE(games[0].moves[0].afterwards.empty()); // the setboard went with the new game
+  EXPECT_FALSE(games[0].moves[0].reply.has_value()); // Kb1 is no reply to e4
+  EXPECT_EQ(games[1].setboardFen.value_or(""), "8/8/8/8/8/8/8/K6k w - - 0 40");
+  ASSERT_EQ(games[1].events.size(), 3u);
+  EXPECT_EQ(games[1].events[1], "time control: 40 moves a period, increment 0 ms");
+  EXPECT_EQ(games[1].firstLine, 11); // the setboard's line
+  // each unreadable line in the game of its line
+  EXPECT_EQ(games[0].unreadableCount, 1);
+  EXPECT_EQ(games[1].unreadableCount, 1);
+  ASSERT_EQ(games[1].unreadable.size(), 1u);
+  EXPECT_EQ(games[1].unreadable[0].line, 13);
+  ASSERT_EQ(games[1].moves.size(), 1u);
+  EXPECT_EQ(games[1].moves[0].san, "Ka2");
+  EXPECT_EQ(read(text).moves.size(), 2u);
+}
+
 TEST(ReportLogReader, PlacementsOfFens) {
   const std::pair<const char*, bool> cases[] = {
       {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", true},

@@ -316,6 +316,35 @@ TEST(ReportHtml, GraphsOfOneAndOfNoPoint) {
   EXPECT_EQ(countOf(path, "L"), 0) << path;
 }
 
+// The height of the used-time bar at `ply` in a time graph, -1 without one.
+double usedBarHeight(const std::string& svg, int ply) {
+  const std::size_t bar = svg.find("<rect class=\"used\" data-ply=\"" + std::to_string(ply) + "\"");
+  if (bar == std::string::npos) return -1;
+  const std::size_t height = svg.find("height=\"", bar);
+  return std::stod(svg.substr(height + 8));
+}
+
+// The time graph's axis is in seconds on a log scale: a search of 50 ms
+// under a share of 20 s is a bar a reader sees, one of no time a stub, and
+// a larger time a taller bar.
+TEST(ReportHtml, TimeGraphShowsTheTimeUsedBesideLongShares) {
+  const std::string svg = report::timeGraphSvg(
+      {{1, 20000, 10000, 50, "1. e4"}, {3, 4000, 2000, 0, "2. d4"}, {5, 9000, 4500, 400, "3. c4"}});
+  EXPECT_NE(svg.find(">seconds (log scale)</text>"), std::string::npos) << svg;
+  for (const char* label : {">0.01<", ">0.1<", ">1<", ">10<", ">100<"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label << " in " << svg;
+  const double fifty = usedBarHeight(svg, 1), none = usedBarHeight(svg, 3),
+               four = usedBarHeight(svg, 5);
+  EXPECT_GT(fifty, 20) << svg; // of the 184 pixels from 10 ms to 100 s
+  EXPECT_GT(none, 0) << svg;
+  EXPECT_LT(none, 3) << svg;
+  EXPECT_GT(four, fifty + 20) << svg;
+  // a short range gets ticks at 2 and 5 times each decade too
+  const std::string narrow = report::timeGraphSvg({{1, 400, 200, 30, "1. e4"}});
+  for (const char* label : {">0.01<", ">0.02<", ">0.05<", ">0.1<", ">0.2<", ">0.5<", ">1<"})
+    EXPECT_NE(narrow.find(label), std::string::npos) << label << " in " << narrow;
+}
+
 TEST(ReportPage, ThePgnGivesResultEndingAndPlies) {
   std::istringstream in("VornkelEngine is playing WHITE\n"
                         "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -\n"

@@ -64,3 +64,60 @@ TEST(ReportRules, HowTheGameStandsAfterAMove) {
 }
 
 } // namespace
+
+// SAN as a player writes it, on positions that call for each of its marks:
+// the piece, a file, a rank or both to tell two pieces apart (and none when
+// the other one is pinned), captures, en passant, promotions, castling,
+// check and mate; "" for a move the side cannot play.
+TEST(ReportRules, MovesInSan) {
+  struct Case {
+    const char* placement;
+    const char* move; // in coordinates
+    const char* san;
+  };
+  const Case cases[] = {
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "e2e4", "e4"},
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "G1-F3", "Nf3"}, // the book's form
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "b8c6", "Nc6"},
+      {"4k3/8/8/8/8/8/8/1N1NK3", "b1c3", "Nbc3"},   // two knights, two files
+      {"4k3/8/8/N7/8/8/8/N3K3", "a1b3", "N1b3"},    // two knights, one file
+      {"4k3/8/8/8/Q2Q4/8/8/Q3K3", "a4d1", "Qa4d1"}, // its file and its rank both shared
+      {"4k3/8/8/7K/8/8/3r4/r7", "d2a2", "Rda2"},    // black's rooks
+      {"4k3/8/8/b7/8/8/3N4/1N2K3", "b1c3", "Nc3"},  // d2's knight is pinned
+      {"4k3/8/8/b7/8/8/3N4/1N2K3", "d2b3", ""},     // and cannot move
+      {"4k3/8/8/1b6/8/8/8/1N1NK3", "b1c3", "Nbc3"}, // a bishop that pins neither
+      {"4k3/8/8/3p4/4P3/8/8/4K3", "e4d5", "exd5"},
+      {"4k3/8/8/3pP3/8/8/8/4K3", "e5d6", "exd6"}, // en passant
+      {"4k3/P7/8/8/8/8/8/4K3", "a7a8q", "a8=Q+"},
+      {"1n2k3/P7/8/8/8/8/8/4K3", "a7b8n", "axb8=N"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "e1g1", "O-O"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R", "E8-C8", "O-O-O"},
+      {"5k2/8/8/8/8/8/8/4K2R", "e1g1", "O-O+"}, // the rook gives check
+      {"6k1/5ppp/8/8/8/8/8/R5K1", "a1a8", "Ra8#"},
+      {"7k/8/6K1/8/8/8/8/1Q6", "b1b8", "Qb8#"},
+      {"4k3/8/8/8/8/8/4r3/4K3", "e1e2", "Kxe2"},
+      {"4k3/8/8/8/8/8/8/4K3", "e2e4", ""},                         // no piece there
+      {"4k3/8/8/8/8/8/3r4/4K3", "e1d1", ""},                       // into check
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "e2e5", ""}, // no pawn goes so far
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "a1a5", ""}, // a rook through its pawn
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "g1g3", ""}, // no knight's step
+      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "d2e3", ""}, // a pawn aslant, no capture
+  };
+  for (const Case& c : cases) {
+    Placement before;
+    ASSERT_TRUE(report::readPlacement(c.placement, before)) << c.placement;
+    int from = -1, to = -1;
+    char promotion = ' ';
+    ASSERT_TRUE(report::readCoordinates(c.move, from, to, promotion)) << c.move;
+    EXPECT_EQ(report::sanOf(before, from, to, promotion), c.san) << c.placement << " " << c.move;
+  }
+  for (const char* notMove : {"Nf3", "exd5", "e2e9", "e2e4k", "e2-e4-", ""}) {
+    int from = -1, to = -1;
+    char promotion = ' ';
+    EXPECT_FALSE(report::readCoordinates(notMove, from, to, promotion)) << notMove;
+  }
+  Placement start = report::startingPlacement();
+  EXPECT_EQ(report::coordinatesInSan(start, "d2d4"), "d4");
+  EXPECT_EQ(report::coordinatesInSan(start, "Nf3"), "Nf3");   // SAN already
+  EXPECT_EQ(report::coordinatesInSan(start, "e2e5"), "e2e5"); // cannot be played: as logged
+}
