@@ -88,3 +88,12 @@ set_tests_properties(frontend.lead_games_cases PROPERTIES LABELS "frontend;refer
 # the front-end tests' verdict.
 add_test(NAME frontend.xboard_lib_cases COMMAND bash ${FRONTEND_TEST_DIR}/xboard-lib-cases.sh)
 set_tests_properties(frontend.xboard_lib_cases PROPERTIES LABELS "frontend;harness" TIMEOUT 120)
+# scid's UCI analysis of an opening position: the engine, a UCI engine in
+# scid's list, analyses the book position after 1.d4 in scid's analysis
+# pane; judged from the engine's session, kept by a wrapper, and the pane
+# (OCR) must show a depth and one of the engine's scores.
+add_test(NAME frontend.scid_uci_analysis
+         COMMAND bash ${FRONTEND_TEST_DIR}/scid-uci-analysis.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/scid_uci_analysis)
+set_tests_properties(frontend.scid_uci_analysis
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
