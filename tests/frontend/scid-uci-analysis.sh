@@ -130,15 +130,11 @@ run_session() {
   read_window "$pane" "$folder/final.png" "$folder/pane.txt" || { why="theirs: the analysis pane could not be read"; return 3; }
 }
 
-# The verdict on the session in folder $1 that stopped with status $2:
-# the transcript must be right as UCI whatever stopped the session; a whole
-# session's pane must show a depth ("Depth: D") and one of the engine's
-# rows about 1.d4. Returns 0, 1 (ours) or 3 (theirs).
-analysis_shown_verdict() {
-  local folder=$1 status=$2
-  ((status == 0)) || echo "$why"
-  uci_session_verdict "$folder" || return
-  ((status == 0)) || return "$status"
+# The verdict on the pane of the whole session in folder $1, right as UCI:
+# it must show a depth ("Depth: D") and one of the engine's rows about
+# 1.d4. Returns 0, or 3 (theirs).
+pane_verdict() {
+  local folder=$1
   rows_about "$folder" "$AFTER_D4" b >"$folder/expected-rows.txt"
   echo "the engine's rows about 1.d4: $(paste -sd '|' "$folder/expected-rows.txt")"
   echo "scid's pane read: $(grep -E '[0-9]' "$folder/pane.txt" | head -n 4 | paste -sd '|' -)"
@@ -150,27 +146,6 @@ analysis_shown_verdict() {
     echo "theirs: scid's pane shows none of the engine's rows about 1.d4"
     return 3
   fi
-}
-
-# One attempt in folder $1. Returns 0, 1 (ours) or 3 (theirs).
-attempt() {
-  local folder=$1 status=0
-  mkdir -p "$folder"
-  why=""
-  run_session "$folder" || status=$?
-  # What the screen showed when the session stopped short.
-  ((status == 0)) || take_screenshot "$folder/stopped.png"
-  end_group "$front_end_group"
-  wait "$front_end_group" 2>/dev/null || true
-  if crashed "$folder/engine.exit"; then
-    echo "ours: the engine ended with status $(cat "$folder/engine.exit")"
-    return 1
-  fi
-  [ -s "$folder/sent.txt" ] || {
-    echo "theirs: scid never started the engine ($why)"
-    return 3
-  }
-  analysis_shown_verdict "$folder" "$status"
 }
 
 retry_attempts scid "in scid's UCI analysis pane" \

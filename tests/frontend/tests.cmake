@@ -97,3 +97,13 @@ add_test(NAME frontend.scid_uci_analysis
                  ${FRONTEND_KEEP_DIR}/scid_uci_analysis)
 set_tests_properties(frontend.scid_uci_analysis
                      PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
+# chessx's UCI analysis of the start position: the engine, the one UCI
+# engine of chessx's list, analyses the book's start position in chessx's
+# pane Analysis 1; judged from the engine's session, kept by a wrapper, and
+# the pane (OCR) must show one of the engine's lines with its score and
+# depth.
+add_test(NAME frontend.chessx_analysis
+         COMMAND bash ${FRONTEND_TEST_DIR}/chessx-analysis.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/chessx_analysis)
+set_tests_properties(frontend.chessx_analysis
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)

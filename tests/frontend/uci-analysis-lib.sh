@@ -4,7 +4,8 @@
 # lines about one position read from that session, and the verdict of the
 # UCI referee on it. Sourced after xboard-lib.sh; the caller sets
 # `front_end_group` (the front end's process group) and `front_end` (its
-# name).
+# name), and defines `run_session FOLDER` (0, 1 ours or 3 theirs, `why`
+# set) and `pane_verdict FOLDER`, which judge_attempt calls.
 
 # The wrapper in folder $1 that the front end starts: the engine $2 with its
 # input copied into $1/sent.txt and its output into $1/answered.txt. It
@@ -96,6 +97,33 @@ read_window() {
   eval "$(grep -E '^(WIDTH|HEIGHT|X|Y)=[0-9]+$' <<<"$geometry")"
   convert "$shot" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage -resize 200% "${text%.txt}.png" &&
     tesseract "${text%.txt}.png" "${text%.txt}" --psm 6 >/dev/null 2>&1
+}
+
+# One attempt in folder $1: the caller's run_session, then the verdict. The
+# session must be right as UCI whatever stopped it; a whole session is then
+# judged by the caller's pane_verdict on what the front end showed. Returns
+# 0, 1 (ours) or 3 (theirs).
+attempt() {
+  local folder=$1 status=0
+  mkdir -p "$folder"
+  why=""
+  run_session "$folder" || status=$?
+  # What the screen showed when the session stopped short.
+  ((status == 0)) || take_screenshot "$folder/stopped.png"
+  end_group "$front_end_group"
+  wait "$front_end_group" 2>/dev/null || true
+  if crashed "$folder/engine.exit"; then
+    echo "ours: the engine ended with status $(cat "$folder/engine.exit")"
+    return 1
+  fi
+  [ -s "$folder/sent.txt" ] || {
+    echo "theirs: $front_end never started the engine ($why)"
+    return 3
+  }
+  ((status == 0)) || echo "$why"
+  uci_session_verdict "$folder" || return
+  ((status == 0)) || return "$status"
+  pane_verdict "$folder"
 }
 
 show_fault() {
