@@ -107,3 +107,11 @@ add_test(NAME frontend.chessx_analysis
                  ${FRONTEND_KEEP_DIR}/chessx_analysis)
 set_tests_properties(frontend.chessx_analysis
                      PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
+# pychess's hint analysis over the ten positions of a game, its windows
+# drawn: no dialog on the screen or in pychess's record, no tellusererror in
+# the engine's session (kept by a wrapper), a screenshot at the end.
+add_test(NAME frontend.pychess_dialogs
+         COMMAND bash ${FRONTEND_TEST_DIR}/pychess-dialogs.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/pychess_dialogs)
+set_tests_properties(frontend.pychess_dialogs
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
