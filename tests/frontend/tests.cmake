@@ -88,3 +88,30 @@ set_tests_properties(frontend.lead_games_cases PROPERTIES LABELS "frontend;refer
 # the front-end tests' verdict.
 add_test(NAME frontend.xboard_lib_cases COMMAND bash ${FRONTEND_TEST_DIR}/xboard-lib-cases.sh)
 set_tests_properties(frontend.xboard_lib_cases PROPERTIES LABELS "frontend;harness" TIMEOUT 120)
+# scid's UCI analysis of an opening position: the engine, a UCI engine in
+# scid's list, analyses the book position after 1.d4 in scid's analysis
+# pane; judged from the engine's session, kept by a wrapper, and the pane
+# (OCR) must show a depth and one of the engine's scores.
+add_test(NAME frontend.scid_uci_analysis
+         COMMAND bash ${FRONTEND_TEST_DIR}/scid-uci-analysis.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/scid_uci_analysis)
+set_tests_properties(frontend.scid_uci_analysis
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
+# chessx's UCI analysis of the start position: the engine, the one UCI
+# engine of chessx's list, analyses the book's start position in chessx's
+# pane Analysis 1; judged from the engine's session, kept by a wrapper, and
+# the pane (OCR) must show one of the engine's lines with its score and
+# depth.
+add_test(NAME frontend.chessx_analysis
+         COMMAND bash ${FRONTEND_TEST_DIR}/chessx-analysis.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/chessx_analysis)
+set_tests_properties(frontend.chessx_analysis
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
+# pychess's hint analysis over the ten positions of a game, its windows
+# drawn: no dialog on the screen or in pychess's record, no tellusererror in
+# the engine's session (kept by a wrapper), a screenshot at the end.
+add_test(NAME frontend.pychess_dialogs
+         COMMAND bash ${FRONTEND_TEST_DIR}/pychess-dialogs.sh ${CMAKE_BINARY_DIR}/engine
+                 ${FRONTEND_KEEP_DIR}/pychess_dialogs)
+set_tests_properties(frontend.pychess_dialogs
+                     PROPERTIES LABELS frontend TIMEOUT 900 SKIP_RETURN_CODE 77)
