@@ -828,13 +828,20 @@ long long Reader::unreadableBeforeGame(bool setUp, bool opening) const {
 void Reader::startAnotherGame() {
   int firstLine = turn.move.line != 0 ? turn.move.line : line;
   const bool setUp = setUpFrom && !anotherGameDue;
-  std::optional<Reply> opening;
-  if (!anotherGameDue && !setUp) opening.swap(log.moves.back().reply);
-  if (opening) firstLine = opening->line;
+  // The reply that opens the new game moves to it. (A plain value and a
+  // flag: gcc's sanitizer build takes an optional moved out of here for
+  // one that may be read uninitialised.)
+  const bool opened = !anotherGameDue && !setUp && log.moves.back().reply.has_value();
+  Reply opening;
+  if (opened) {
+    opening = std::move(*log.moves.back().reply);
+    log.moves.back().reply.reset();
+    firstLine = opening.line;
+  }
   if (setUp) firstLine = setUpLine;
   std::vector<std::string> carried = setUp ? takeSetUpEvents() : std::vector<std::string>();
   GameLog next;
-  moveUnreadableLines(log, next, firstLine, unreadableBeforeGame(setUp, opening.has_value()));
+  moveUnreadableLines(log, next, firstLine, unreadableBeforeGame(setUp, opened));
   log.lineCount = firstLine - log.firstLine;
   log.anotherGameFollows = true;
   games.push_back(std::move(log));
@@ -843,9 +850,9 @@ void Reader::startAnotherGame() {
   log.engineSide = turn.side;
   log.events = std::move(carried);
   if (setUp) log.setboardFen = setUpFrom;
-  if (opening)
+  if (opened)
     log.events.push_back("the game starts with the opponent's move " +
-                         openingInSan(opening->san, turn.move.before));
+                         openingInSan(opening.san, turn.move.before));
   anotherGameDue = false;
 }
 
