@@ -70,8 +70,14 @@ char* ChessBoard::getSANofMove(uint8_t colour, int32_t from, int32_t to, uint8_t
     if (attacks::onLastRank(colour, to)) *out++ = '=', *out++ = 'Q';
   }
 
+  // The check mark is the position's after the move as it is played: a
+  // promoted pawn checks as the queen it becomes.
   ChessBoard after = *this;
   after.doMove(from, to, piece, colour);
+  if (piece == PAWN && attacks::onLastRank(colour, to)) {
+    after.removePiece(colour, PAWN, to);
+    after.addPiece(colour, QUEEN, to);
+  }
   if (after.isCheck(enemy, after.kingSquare(enemy))) *out++ = '+';
   return text;
 }

@@ -121,18 +121,15 @@ const engineFen = (fen) => {
 };
 
 // The check sign the engine writes: none for castling (it never marks
-// castling), "+" for check and for mate alike, and for a promotion "+" only
-// when the move uncovers a check, since its check test sees the pawn still
-// standing on the last rank, where a pawn attacks nothing.
+// castling), "+" for check and for mate alike, and for a promotion the
+// check of the queen it becomes (the engine promotes to a queen only).
 function expectedSign(ref, m) {
   if (isCastle(m)) return '';
   if (!m.promotion) return /[+#]$/.test(m.san) ? '+' : '';
-  const mover = m.color;
-  ref.move({ from: m.from, to: m.to, promotion: m.promotion });
-  const king = ref.findPiece({ type: 'k', color: mover === 'w' ? 'b' : 'w' })[0];
-  const uncovered = ref.attackers(king, mover).filter((square) => square !== m.to);
+  ref.move({ from: m.from, to: m.to, promotion: 'q' });
+  const check = ref.inCheck();
   ref.undo();
-  return uncovered.length ? '+' : '';
+  return check ? '+' : '';
 }
 
 function classify(m) {

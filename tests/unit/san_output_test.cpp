@@ -29,9 +29,12 @@ TEST(SanOutput, Forms) {
       {"4k3/8/8/8/8/8/8/R6R w - -", WHITE, at("a1"), "d1", ROOK, "Rad1"},
       {"4k3/8/8/8/8/8/4n3/4K3 w - -", WHITE, at("e1"), "e2", KING, "Kxe2"},
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - -", WHITE, at("e4"), "d5", PAWN, "exd5"},
-      {"2k5/4P3/8/8/8/8/8/4K3 w - -", WHITE, at("e7"), "e8", PAWN, "e8=Q"},
-      {"3n2k1/4P3/8/8/8/8/8/4K3 w - -", WHITE, at("e7"), "d8", PAWN, "exd8=Q"},
-      {"4k3/8/8/8/8/8/3p4/6K1 b - -", BLACK, at("d2"), "d1", PAWN, "d1=Q"},
+      // a promotion checks as the queen it becomes
+      {"2k5/4P3/8/8/8/8/8/4K3 w - -", WHITE, at("e7"), "e8", PAWN, "e8=Q+"},
+      {"3n2k1/4P3/8/8/8/8/8/4K3 w - -", WHITE, at("e7"), "d8", PAWN, "exd8=Q+"},
+      {"4k3/8/8/8/8/8/3p4/6K1 b - -", BLACK, at("d2"), "d1", PAWN, "d1=Q+"},
+      {"8/4P3/k7/8/8/8/8/4K3 w - -", WHITE, at("e7"), "e8", PAWN, "e8=Q"},
+      {"4k3/8/8/8/8/8/1p6/K7 b - -", BLACK, at("b2"), "b1", PAWN, "b1=Q+"},
       {"4k3/8/8/8/8/8/8/3QK3 w - -", WHITE, at("d1"), "h5", QUEEN, "Qh5+"},
       // mate is still written with "+"
       {"6k1/5ppp/8/8/8/8/8/R3K3 w - -", WHITE, at("a1"), "a8", ROOK, "Ra8+"},

@@ -34,8 +34,8 @@ const DemandCase DEMANDS[] = {
      "k7/8/1Q6/2Q5/8/8/8/6K1 w - -",
      {4, 5},
      {"Qa3+", "Qca5+", "Qd5+", "Qcc6+", "Qc8+", "Qf8+", "Qa7+"}},
-    {"a free promotion", "8/P7/8/8/8/8/8/k6K w - -", {4, 5}, {"a8=Q"}},
-    {"a promotion that mates", "6k1/4P3/6K1/8/8/8/8/8 w - -", {4, 5}, {"e8=Q"}},
+    {"a free promotion", "8/P7/8/8/8/8/8/k6K w - -", {4, 5}, {"a8=Q+"}},
+    {"a promotion that mates", "6k1/4P3/6K1/8/8/8/8/8 w - -", {4, 5}, {"e8=Q+"}},
 };
 
 bool isOneOf(const std::string& san, const std::vector<std::string>& moves) {
