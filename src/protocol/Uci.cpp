@@ -38,6 +38,9 @@
 #include <string>
 #include <vector>
 
+#include "board/Attacks.h"
+#include "board/Fen.h"
+#include "board/LegalMoves.h"
 #include "board/MoveNotation.h"
 #include "driver/game/Game.h"
 #include "platform/DebugLog.h"
@@ -156,6 +159,39 @@ void playListed(const std::vector<std::string>& moves, size_t from) {
   }
 }
 
+// A legal move of the side on move in coordinates, as UCI writes it (the
+// king's two squares for castling, a queen's letter on the last rank).
+std::string uciText(int from, int to, uint8_t piece, uint8_t colour) {
+  if (from < 0) from = kingHome(colour);
+  std::string text = squareName(from) + squareName(to);
+  if (piece == PAWN && attacks::onLastRank(colour, to)) text += 'q';
+  return text;
+}
+
+// The opponent's move that leads from the game's position to `fen`, or ""
+// when none does. Some front ends send every turn as a FEN alone (scid's
+// serious game): the FEN one move on from the game's position goes on with
+// the game (its book, its move counter, its debug log) instead of starting
+// another.
+std::string moveLeadingTo(const std::string& fen) {
+  FenPosition target;
+  std::string error;
+  if (!parsePlayableFen(fen, target, error) || target.sideToMove == joc.sideToMove) return "";
+  const std::string wanted = toFen(target.board, target.sideToMove);
+  const uint8_t side = joc.sideToMove;
+  std::string found;
+  forEachLegalMove<false>(joc.currentBoard, side,
+                          [&](int from, int to, uint8_t piece, const ChessBoard&) {
+                            const std::string move = uciText(from, to, piece, side);
+                            Game next = joc;
+                            if (next.playReceivedMove(move.c_str()) &&
+                                toFen(next.currentBoard, next.sideToMove) == wanted)
+                              found = move;
+                            return found.empty();
+                          });
+  return found;
+}
+
 // "position startpos|fen FEN [moves ...]". A line with neither startpos nor
 // fen is a position the engine cannot play from.
 void setPosition(const std::vector<std::string>& words) {
@@ -172,6 +208,10 @@ void setPosition(const std::vector<std::string>& words) {
   if (at < words.size() && words[at] == "moves") moves.assign(words.begin() + at + 1, words.end());
   bool extends = !base.empty() && base == gameBase && moves.size() >= gameMoves.size();
   for (size_t i = 0; extends && i < gameMoves.size(); ++i) extends = moves[i] == gameMoves[i];
+  if (!extends && !gameBase.empty() && moves.empty() && base != "startpos") {
+    const std::string next = moveLeadingTo(base);
+    if (!next.empty()) return playListed({next}, 0);
+  }
   if (!extends && !startAnew(base)) return;
   playListed(moves, extends ? gameMoves.size() : 0);
 }

@@ -340,5 +340,29 @@ TEST(UciGame, ASessionThatOpensWithoutUci) {
   EXPECT_EQ(refereeFault(input, run.output, "uci-transcript.mjs"), "");
 }
 
+// A front end that sends each turn as a FEN alone (scid's serious game)
+// goes on with one game while each FEN is one move on from the game's
+// position; a FEN that no move leads to starts another game, with its own
+// log. Black's king has one move here (Ka7), so the game's position after it
+// is known: then white's Rh2.
+TEST(UciGame, AFenOneMoveOnGoesOnWithTheGame) {
+  ASSERT_TRUE(dataFilesBuilt()) << "the build has made no key files";
+  const std::string input =
+      UCI_START + lines({"position fen k7/2K5/8/8/8/8/8/7R b - - 0 1", "go depth 4",
+                         "position fen 8/k1K5/8/8/8/8/7R/8 b - - 2 2", "go depth 4",
+                         "position fen 4k3/8/8/8/8/8/8/4K2R b K - 0 1", "go depth 4", "quit"});
+  RunOptions options;
+  options.data = DataFiles::KeysOnly;
+  const EngineRun run = runEngine(input, options);
+  EXPECT_TRUE(run.exited && run.exitStatus == 0) << run.ending();
+  EXPECT_NE(run.output.find("bestmove a8a7\n"), std::string::npos) << run.output;
+  EXPECT_EQ(bestmovesOf(run.output), 3u) << run.ending();
+  EXPECT_EQ(run.output.find("illegal"), std::string::npos) << run.output;
+  const std::vector<std::string> logs = logsOf(run);
+  ASSERT_EQ(logs.size(), 2u) << run.ending();
+  const std::string first = theLogWith(run, "h1h2\n"); // the opponent's move, as the game took it
+  EXPECT_EQ(countOf(first, "Mutarea este "), 2u) << first;
+}
+
 } // namespace
 } // namespace protocol_test
