@@ -172,7 +172,8 @@ std::string uciText(int from, int to, uint8_t piece, uint8_t colour) {
 // when none does. Some front ends send every turn as a FEN alone (scid's
 // serious game): the FEN one move on from the game's position goes on with
 // the game (its book, its move counter, its debug log) instead of starting
-// another.
+// another. Its en-passant square must be the game's too, so that the two
+// positions allow the same moves.
 std::string moveLeadingTo(const std::string& fen) {
   FenPosition target;
   std::string error;
@@ -185,7 +186,8 @@ std::string moveLeadingTo(const std::string& fen) {
                             const std::string move = uciText(from, to, piece, side);
                             Game next = joc;
                             if (next.playReceivedMove(move.c_str()) &&
-                                toFen(next.currentBoard, next.sideToMove) == wanted)
+                                toFen(next.currentBoard, next.sideToMove) == wanted &&
+                                next.enPassant == target.enPassant)
                               found = move;
                             return found.empty();
                           });
