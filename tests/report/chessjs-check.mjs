@@ -119,7 +119,9 @@ function readLog(file) {
       if (chosen) {
         const [from, to] = [Number(chosen[1]), Number(chosen[2])];
         const other = side === 'w' ? 'b' : 'w';
-        const doublePush = from >= 0 && Math.abs(to - from) === 16 && /p/i.test(rows[7 - Math.floor(to / 8)][(to % 8) * 3 + 1]);
+        const rankRow = rows[7 - Math.floor(to / 8)];
+        const pieceThere = rankRow[(to % 8) * 3 + 1];
+        const doublePush = from >= 0 && Math.abs(to - from) === 16 && pieceThere.toLowerCase() === 'p';
         const enPassant = doublePush ? squareName((from + to) / 2) : '-';
         found.chosen.push({ line: i + 1, san: chosen[3], fen: `${placement} ${other} - ${enPassant} 0 1` });
       }

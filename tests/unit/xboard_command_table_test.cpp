@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const SOURCE = VORNKEL_SOURCE_DIR "/src/protocol/Xboard.cpp";
+const char* const SOURCE = VORNKEL_XBOARD_SOURCE; // the adapter, named by the build
 
 // The words of the first column of the comment's table: the rows between its
 // second and third border lines, a row's first cell split at its blanks.
