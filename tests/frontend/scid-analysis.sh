@@ -57,19 +57,7 @@ write_analysis_game "$work/game.pgn"
 write_settings() {
   local home=$1 program=$2 status_file=$3 config=$1/.scid$scid_version/config
   mkdir -p "$config"
-  cat >"$config/engines.dat" <<ENGINES
-engine {
-  Name VornkelEngine
-  Cmd  $recorder
-  Args {$status_file $program}
-  Dir  $home/engine
-  Elo  0
-  Time 0
-  URL  {}
-  UCI 0
-  UCIoptions {}
-}
-ENGINES
+  write_scid_engine_list "$config" "$status_file" "$program" "$home/engine" 0
   cat >"$config/options.dat" <<'OPTIONS'
 set startup(tip) 0
 set ::docking::layout_list(auto) {{MainWindowGeometry 1024x600+0+0} {{.pw vertical {}} {TPanedwindow {{.pw.pw0 horizontal 413} {TNotebook .nb .fdockmain} {TPanedwindow {{.pw.pw0.pw1 vertical 300} {TNotebook .tb2 .fdockanalysisWin1} {TNotebook .tb3 {.fdockpgnWin .fdockglistWin1}}}}}}}}

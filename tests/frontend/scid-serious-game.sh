@@ -75,19 +75,7 @@ WRAPPER
 write_settings() {
   local home=$1 wrapper=$2 status_file=$3 config=$1/.scid$scid_version/config
   mkdir -p "$config"
-  cat >"$config/engines.dat" <<ENGINES
-engine {
-  Name VornkelEngine
-  Cmd  $recorder
-  Args {$status_file $wrapper}
-  Dir  $home/engine
-  Elo  0
-  Time 0
-  URL  {}
-  UCI 1
-  UCIoptions {}
-}
-ENGINES
+  write_scid_engine_list "$config" "$status_file" "$wrapper" "$home/engine" 1
   cat >"$config/options.dat" <<'OPTIONS'
 set startup(tip) 0
 set ::sergame::useBook 0

@@ -236,6 +236,26 @@ find_scid_version() {
   }
 }
 
+# scid's engine list in its config folder $1: the engine program $3 run
+# through the recorder (which writes its exit status into $2) from the
+# folder $4, as a UCI engine when $5 is 1, else as an XBoard engine.
+write_scid_engine_list() {
+  local config=$1 status_file=$2 program=$3 folder=$4 uci=$5
+  cat >"$config/engines.dat" <<ENGINES
+engine {
+  Name VornkelEngine
+  Cmd  $recorder
+  Args {$status_file $program}
+  Dir  $folder
+  Elo  0
+  Time 0
+  URL  {}
+  UCI $uci
+  UCIoptions {}
+}
+ENGINES
+}
+
 # The game the analysis tests load into a front end, as a PGN in file $1:
 # the Ruy Lopez to 3... a6, black's move.
 write_analysis_game() {
